@@ -1,0 +1,23 @@
+#pragma once
+// SHA-256 (FIPS 180-4) over the platform's own implementation: OpenSSL's
+// libcrypto on Linux, CNG (bcrypt) on Windows.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace corvel::digest {
+
+using Sha256 = std::array<std::uint8_t, 32>;
+
+// Fails only when the platform's crypto provider fails; the text says where.
+std::expected<Sha256, std::string> sha256(std::span<const std::uint8_t> data);
+std::expected<Sha256, std::string> sha256(std::string_view data);
+
+// Lowercase hexadecimal, first byte first, high half of each byte first.
+std::string to_hex(std::span<const std::uint8_t> bytes);
+
+}  // namespace corvel::digest

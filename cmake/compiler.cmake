@@ -1,0 +1,24 @@
+# Warnings and platform link settings shared by every target of the project.
+add_library(corvel_warnings INTERFACE)
+target_compile_options(corvel_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wconversion -Wno-sign-conversion)
+
+if(WIN32)
+  # Windows 7 is the oldest system the program targets; the SDK macros follow it.
+  # Only our own targets get them (through corvel_warnings): third-party
+  # code keeps its own settings.
+  target_compile_definitions(corvel_warnings INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE
+                             _WIN32_WINNT=0x0601 WINVER=0x0601)
+  # One self-contained executable: no libgcc, libstdc++ or winpthread DLL beside it.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+
+# Link flags that make a Windows GUI executable (no console) whose PE header
+# names 6.0 as operating-system and subsystem version.
+function(corvel_windows_gui_executable target)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -mwindows
+      -Wl,--major-os-version,6 -Wl,--minor-os-version,0
+      -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,0)
+  endif()
+endfunction()

@@ -1,0 +1,36 @@
+#include "machine_id_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace corvel::app {
+namespace {
+
+class MachineIdFile : public testing::Test {
+ protected:
+  std::filesystem::path write(std::string_view content) {
+    const auto path = dir_ / "machine-id";
+    std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+    return path;
+  }
+  void SetUp() override { std::filesystem::create_directories(dir_); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
+                               ("corvel-machine-id-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+};
+
+TEST_F(MachineIdFile, ReadsAndTrimsTheFile) {
+  EXPECT_EQ(read_machine_id_file(write("0123456789abcdef0123456789abcdef\n")).value(),
+            "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(read_machine_id_file(write("")).value(), "");
+  EXPECT_EQ(read_machine_id_file(write(std::string(1 << 20, 'x'))).value().size(), 1u << 20);
+}
+
+TEST_F(MachineIdFile, FailsWhenMissingOrNotUtf8) {
+  EXPECT_EQ(read_machine_id_file(dir_ / "absent").error().hresult, hresult_file_not_found);
+  EXPECT_EQ(read_machine_id_file(write("\xc3(")).error().hresult, hresult_no_unicode_translation);
+}
+
+}  // namespace
+}  // namespace corvel::app

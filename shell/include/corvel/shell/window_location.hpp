@@ -1,0 +1,35 @@
+#pragma once
+// Where a declared window's web view goes and where it keeps its profile.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "corvel/shell/window_config.hpp"
+#include "corvel/url.hpp"
+
+namespace corvel::shell {
+
+// The origin the shell serves its own assets from: "http://corvel.localhost/",
+// or "https://corvel.localhost/" for windows that use the https scheme.
+Url internal_origin_url(bool use_https_scheme);
+
+// An absolute URL as it is; an application path against the frontend location
+// or, when that is not set, the internal origin. "index.html" stands for the
+// base itself; any other path is resolved relative to it. Fails when the path
+// does not resolve to a URL.
+std::expected<Url, std::string> resolve_window_location(const WindowLocation& location,
+                                                        const std::optional<Url>& frontend_url,
+                                                        bool use_https_scheme);
+
+// The folder the web view keeps cookies, storage and cache in: the window's
+// own dataDirectory when set, otherwise `identifier` inside the user's local
+// application-data folder, or nothing (the engine's default location) when
+// that folder could not be found.
+std::optional<std::filesystem::path> webview_data_folder(
+    const WindowConfig& window, std::string_view identifier,
+    const std::optional<std::filesystem::path>& local_app_data);
+
+}  // namespace corvel::shell

@@ -1,0 +1,182 @@
+#pragma once
+// The seam between the shell's core and one platform. A backend turns the
+// platform's window-system and web-engine events into calls on the core's
+// WindowEvents, and the core's requests into platform calls; it holds no
+// policy of its own (what a page may call, when hooks run, when the loop
+// ends: all of that is the core's).
+//
+// Everything here is used on the event loop's thread only, except
+// Backend::post, which any thread may call. Sizes and positions are logical
+// (scale-independent) pixels; positions are desktop coordinates.
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvel/shell/app_context.hpp"
+#include "corvel/shell/window_config.hpp"
+
+namespace corvel::shell::backend {
+
+struct MonitorInfo {
+  std::optional<std::string> name;
+  LogicalPosition position;  // the whole monitor
+  LogicalSize size;
+  LogicalPosition work_area_position;  // without task bars and docks
+  LogicalSize work_area_size;
+  double scale_factor = 1;
+
+  friend bool operator==(const MonitorInfo&, const MonitorInfo&) = default;
+};
+
+struct WindowState {
+  bool visible = false;
+  bool focused = false;
+  bool maximized = false;
+  bool minimized = false;
+  bool fullscreen = false;
+  bool decorated = false;
+  bool resizable = false;
+  bool maximizable = false;
+  bool minimizable = false;
+  bool closable = false;
+  bool enabled = false;
+  bool always_on_top = false;
+
+  friend bool operator==(const WindowState&, const WindowState&) = default;
+};
+
+// One native top-level window.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+
+  virtual std::string title() const = 0;
+  // The client area's top-left corner, and the frame's.
+  virtual LogicalPosition inner_position() const = 0;
+  virtual LogicalPosition outer_position() const = 0;
+  // The client area, and the whole window with its frame.
+  virtual LogicalSize inner_size() const = 0;
+  virtual LogicalSize outer_size() const = 0;
+  virtual double scale_factor() const = 0;
+  virtual WindowState state() const = 0;
+  virtual Theme theme() const = 0;
+  // The monitor that holds most of the window, when one does.
+  virtual std::optional<MonitorInfo> current_monitor() const = 0;
+
+  // Maximizes, or restores a maximized window; does nothing to a window that
+  // cannot be resized or maximized.
+  virtual void toggle_maximize() = 0;
+};
+
+// The web view that fills a window's client area.
+class NativeWebview {
+ public:
+  virtual ~NativeWebview() = default;
+
+  // Hands `script` to the engine for the current top-level document and
+  // returns at once; the error says why the engine did not take it.
+  virtual std::expected<void, std::string> evaluate_script(std::string script) = 0;
+
+  // Relative to the window's client area, and the web view's own size.
+  virtual LogicalPosition position() const = 0;
+  virtual LogicalSize size() const = 0;
+
+  // Opens or closes the engine's developer tools; nothing when the web view
+  // was created without them.
+  virtual void toggle_devtools() = 0;
+};
+
+// Answers one bridge message: the answer text goes back to the page that sent
+// it. Called at most once.
+using BridgeReply = std::move_only_function<void(std::string answer)>;
+
+// Events of one window and its web view, reported by the backend on the loop
+// thread. Implemented by the core; it outlives the native objects it was
+// given to.
+class WindowEvents {
+ public:
+  // The script that every document the web view creates from now on must run
+  // before any script of its own, in every frame: the page bridge, carrying
+  // the page token of the next top-level document. Install it (replacing the
+  // one before) when the web view is created and again after every
+  // content_loading call.
+  virtual std::string document_start_script() = 0;
+
+  // A top-level navigation committed its new document, whose content starts
+  // to load; `url` is the web view's current URL ("" when the engine has
+  // none). The document is the one that ran the script installed last.
+  virtual void content_loading(std::string_view url) = 0;
+
+  // The navigation completed, successfully or not; `url` as above.
+  virtual void navigation_completed(std::string_view url) = 0;
+
+  // The current document changed its URL without a new document (history
+  // API, fragment navigation).
+  virtual void url_changed(std::string_view url) = 0;
+
+  // A message from a page through the bridge's channel: `token` is what the
+  // sending document presented as its page token ("" when none), `body` the
+  // request text. `reply` takes the answer.
+  virtual void bridge_message(std::string_view token, std::string_view body, BridgeReply reply) = 0;
+
+  // The window was closed and destroyed; its native objects are gone.
+  virtual void window_destroyed() = 0;
+
+ protected:
+  ~WindowEvents() = default;
+};
+
+// What the core asks a backend to create for one declared window.
+struct WindowSpec {
+  const WindowConfig& config;
+  std::string url;                                      // resolved start URL
+  std::optional<std::filesystem::path> data_directory;  // none: the engine's default
+  bool devtools = false;                                // resolved for this build
+  std::optional<RgbaImage> icon;                        // the window's icon, if any
+};
+
+struct CreatedWindow {
+  std::unique_ptr<NativeWindow> window;
+  std::unique_ptr<NativeWebview> webview;
+};
+
+// The platform: its event loop, its monitors, and the factory of windows.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Creates the window and its web view and starts navigating to spec.url;
+  // `events` receives their events from then on.
+  virtual std::expected<CreatedWindow, std::string> create_window(const WindowSpec& spec,
+                                                                  WindowEvents& events) = 0;
+
+  virtual std::vector<MonitorInfo> monitors() const = 0;
+  virtual std::optional<MonitorInfo> primary_monitor() const = 0;
+  virtual std::optional<LogicalPosition> cursor_position() const = 0;
+
+  // The user's local application-data folder (the parent of web view profile
+  // folders), when the platform can name one.
+  virtual std::optional<std::filesystem::path> local_app_data() const = 0;
+
+  // Runs the event loop on the calling thread until exit_loop; calls
+  // `on_ready` once from the loop when it runs. Returns the exit code.
+  virtual int run_loop(std::move_only_function<void()> on_ready) = 0;
+  virtual void exit_loop(int exit_code) = 0;
+
+  // Runs `task` on the loop's thread soon; safe from any thread.
+  virtual void post(std::move_only_function<void()> task) = 0;
+  virtual bool on_loop_thread() const = 0;
+};
+
+// The backend of the platform this build is for; defined by the backend
+// library that CMake picks. Fails when the platform cannot host the shell
+// (no display, no web engine).
+std::expected<std::unique_ptr<Backend>, std::string> make_platform_backend();
+
+}  // namespace corvel::shell::backend

@@ -14,13 +14,13 @@ from pathlib import Path
 
 import pefile
 
+from icon_checks import ICO_SIZES, Findings, check_png, report
+
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
-from icon_formats import IconFormatError, decode_png, read_ico  # noqa: E402
+from icon_formats import read_ico  # noqa: E402
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 LANGUAGE_EN_US = 1033
-ICON_SIZES = [32, 16, 24, 48, 64, 256]
-BACKGROUND = (0xF4, 0xE6, 0xD9, 0xFF)
 
 # DLLs that every Windows installation has; anything else (the compiler's
 # runtime DLLs, a loader DLL) would have to ship beside the program.
@@ -30,20 +30,6 @@ WINDOWS_DLLS = {
     "secur32.dll", "setupapi.dll", "shcore.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "userenv.dll",
     "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll", "ucrtbase.dll",
 }
-
-
-class Findings:
-    def __init__(self, name):
-        self.name = name
-        self.problems = []
-
-    def expect(self, condition, message):
-        if not condition:
-            self.problems.append(message)
-        return condition
-
-    def equal(self, actual, expected, what):
-        return self.expect(actual == expected, f"{what}: {actual!r}, expected {expected!r}")
 
 
 def resources_by_type(pe):
@@ -84,7 +70,7 @@ def check_icons(table, ico_path, findings):
     findings.equal(struct.unpack_from("<HHH", group, 0), (0, 1, 6), "icon group reserved, type, count")
     ico_entries = read_ico(ico_path.read_bytes())
     findings.equal(len(ico_entries), 6, "images in icon.ico")
-    for index, size in enumerate(ICON_SIZES):
+    for index, size in enumerate(ICO_SIZES):
         width, height, colours, reserved, planes, bits, byte_count, image_id = struct.unpack_from(
             "<BBBBHHIH", group, 6 + 14 * index)
         what = f"icon group entry {index + 1}"
@@ -97,18 +83,7 @@ def check_icons(table, ico_path, findings):
         if index < len(ico_entries):
             findings.expect(image == ico_entries[index].data, f"RT_ICON {index + 1} differs from image "
                             f"{index + 1} of {ico_path.name}")
-        try:
-            png = decode_png(image)
-        except IconFormatError as error:
-            findings.problems.append(f"RT_ICON {index + 1}: {error}")
-            continue
-        findings.equal(png.chunk_types, ["IHDR", "IDAT", "IEND"], f"RT_ICON {index + 1} chunks")
-        findings.equal((png.width, png.height), (size, size), f"RT_ICON {index + 1} size")
-        findings.expect(all(alpha == 255 for alpha in png.rgba[3::4]), f"RT_ICON {index + 1} has transparent pixels")
-        stride = size * 4
-        for x, y in ((0, 0), (size - 1, 0), (0, size - 1), (size - 1, size - 1)):
-            at = y * stride + x * 4
-            findings.equal(tuple(png.rgba[at:at + 4]), BACKGROUND, f"RT_ICON {index + 1} corner {x},{y}")
+        check_png(image, size, f"RT_ICON {index + 1}", findings)
 
 
 def read_version_node(data, at):
@@ -215,7 +190,7 @@ def main():
 
     failed = False
     for exe in args.executables:
-        findings = Findings(exe.name)
+        findings = Findings()
         pe = pefile.PE(str(exe))
         table = resources_by_type(pe)
         check_resource_table(table, findings)
@@ -223,14 +198,9 @@ def main():
         version_bytes = check_version(table, args, findings)
         check_manifest(table, args.manifest, findings)
         dlls = check_header_and_imports(pe, findings)
-        if findings.problems:
+        success = f"resources as required (version block {version_bytes} bytes); imports from " + ", ".join(dlls)
+        if not report(exe.name, findings, success):
             failed = True
-            print(f"{exe.name}: {len(findings.problems)} problem(s)")
-            for problem in findings.problems:
-                print(f"  {problem}")
-        else:
-            print(f"{exe.name}: resources as required (version block {version_bytes} bytes); imports from "
-                  + ", ".join(dlls))
     return 1 if failed else 0
 
 

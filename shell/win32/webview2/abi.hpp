@@ -1,0 +1,76 @@
+#pragma once
+// Building blocks of our own declarations of the WebView2 COM interfaces.
+//
+// Each interface is a struct with pure virtual methods in exactly the order of
+// the runtime's function table (slot 0-2 are IUnknown's), no data and no
+// virtual destructor: g++ lays such a struct out as the COM function table.
+// Only the methods this program calls carry their real signature; a slot we
+// never call is held by a placeholder without parameters, named after the
+// method it stands for, so the slots after it keep their numbers.
+
+#include <windows.h>
+// mingw-w64 already declares EventRegistrationToken ({ INT64 value; }).
+#include <eventtoken.h>
+#include <objidl.h>
+
+#include "webview2/guid.hpp"
+
+// A slot this program never calls.
+#define CORVEL_WV2_UNUSED_SLOT(method) virtual HRESULT STDMETHODCALLTYPE unused_##method() = 0
+
+// COM interfaces must not get a virtual destructor (it would add slots).
+// Each declares a protected one instead, so nobody deletes an object through
+// an interface; IUnknown itself, from the system headers, has none, which the
+// warning would otherwise report for every declaration.
+#define CORVEL_WV2_BEGIN_DECLARATIONS \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wnon-virtual-dtor\"")
+#define CORVEL_WV2_END_DECLARATIONS _Pragma("GCC diagnostic pop")
+
+namespace corvel::webview2 {
+
+// All enumerations of the runtime are 32-bit integers.
+enum class MoveFocusReason : std::int32_t { programmatic = 0, next = 1, previous = 2 };
+
+enum class WebResourceContext : std::int32_t { all = 0 };
+
+enum class ProcessFailedKind : std::int32_t {
+  browser_process_exited = 0,
+  render_process_exited = 1,
+  render_process_unresponsive = 2,
+  frame_render_process_exited = 3,
+  utility_process_exited = 4,
+  sandbox_helper_process_exited = 5,
+  gpu_process_exited = 6,
+  ppapi_plugin_process_exited = 7,
+  ppapi_broker_process_exited = 8,
+  unknown_process_exited = 9,
+};
+
+enum class WebErrorStatus : std::int32_t { unknown = 0 };
+
+// Forward declarations: interfaces that appear in signatures.
+struct ICoreWebView2;
+struct ICoreWebView2Controller;
+struct ICoreWebView2Environment;
+struct ICoreWebView2EnvironmentOptions;
+struct ICoreWebView2Settings;
+struct ICoreWebView2ContentLoadingEventArgs;
+struct ICoreWebView2NavigationCompletedEventArgs;
+struct ICoreWebView2WebMessageReceivedEventArgs;
+struct ICoreWebView2ProcessFailedEventArgs;
+struct ICoreWebView2WebResourceRequestedEventArgs;
+struct ICoreWebView2WebResourceRequest;
+struct ICoreWebView2WebResourceResponse;
+struct ICoreWebView2NewWindowRequestedEventArgs;
+struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler;
+struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler;
+struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler;
+struct ICoreWebView2ExecuteScriptCompletedHandler;
+struct ICoreWebView2ContentLoadingEventHandler;
+struct ICoreWebView2NavigationCompletedEventHandler;
+struct ICoreWebView2WebMessageReceivedEventHandler;
+struct ICoreWebView2ProcessFailedEventHandler;
+struct ICoreWebView2WebResourceRequestedEventHandler;
+struct ICoreWebView2NewWindowRequestedEventHandler;
+
+}  // namespace corvel::webview2

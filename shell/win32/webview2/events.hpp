@@ -1,0 +1,152 @@
+#pragma once
+// Events of the web view: the handler interfaces the host implements (one
+// method, Invoke, at slot 3; `sender` and `args` are only borrowed for the
+// call) and the argument objects the runtime passes to them.
+
+#include "webview2/abi.hpp"
+
+CORVEL_WV2_BEGIN_DECLARATIONS
+
+namespace corvel::webview2 {
+
+// ---- argument objects (implemented by the runtime) ----
+
+struct ICoreWebView2ContentLoadingEventArgs : IUnknown {
+  static constexpr GUID iid = guid("0c8a1275-9b6b-4901-87ad-70df25bafa6e");
+  CORVEL_WV2_UNUSED_SLOT(get_IsErrorPage);   // 3
+  CORVEL_WV2_UNUSED_SLOT(get_NavigationId);  // 4
+ protected:
+  ~ICoreWebView2ContentLoadingEventArgs() = default;
+};
+
+struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
+  static constexpr GUID iid = guid("30d68b7d-20d9-4752-a9ca-ec8448fbb5c1");
+  CORVEL_WV2_UNUSED_SLOT(get_IsSuccess);       // 3
+  CORVEL_WV2_UNUSED_SLOT(get_WebErrorStatus);  // 4
+  CORVEL_WV2_UNUSED_SLOT(get_NavigationId);    // 5
+ protected:
+  ~ICoreWebView2NavigationCompletedEventArgs() = default;
+};
+
+struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
+  static constexpr GUID iid = guid("0f99a40c-e962-4207-9e92-e3d542eff849");
+  // 3: URI of the document that posted the message, as the runtime knows it.
+  virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) = 0;
+  CORVEL_WV2_UNUSED_SLOT(get_WebMessageAsJson);  // 4
+  // 5: fails with E_INVALIDARG when the page posted something else than a string.
+  virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* message) = 0;
+ protected:
+  ~ICoreWebView2WebMessageReceivedEventArgs() = default;
+};
+
+struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
+  static constexpr GUID iid = guid("8155a9a4-1474-4a86-8cae-151b0fa6b8ca");
+  virtual HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(ProcessFailedKind* kind) = 0;  // 3
+ protected:
+  ~ICoreWebView2ProcessFailedEventArgs() = default;
+};
+
+struct ICoreWebView2WebResourceRequest : IUnknown {
+  static constexpr GUID iid = guid("97055cd4-512c-4264-8b5f-e3f446cea6a5");
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;  // 3
+  CORVEL_WV2_UNUSED_SLOT(put_Uri);                             // 4
+  CORVEL_WV2_UNUSED_SLOT(get_Method);                          // 5
+  CORVEL_WV2_UNUSED_SLOT(put_Method);                          // 6
+  CORVEL_WV2_UNUSED_SLOT(get_Content);                         // 7
+  CORVEL_WV2_UNUSED_SLOT(put_Content);                         // 8
+  CORVEL_WV2_UNUSED_SLOT(get_Headers);                         // 9
+ protected:
+  ~ICoreWebView2WebResourceRequest() = default;
+};
+
+// Made by ICoreWebView2Environment::CreateWebResourceResponse; the host only
+// passes it on.
+struct ICoreWebView2WebResourceResponse : IUnknown {
+  static constexpr GUID iid = guid("aafcc94f-fa27-48fd-97df-830ef75aaec9");
+  CORVEL_WV2_UNUSED_SLOT(get_Content);       // 3
+  CORVEL_WV2_UNUSED_SLOT(put_Content);       // 4
+  CORVEL_WV2_UNUSED_SLOT(get_Headers);       // 5
+  CORVEL_WV2_UNUSED_SLOT(get_StatusCode);    // 6
+  CORVEL_WV2_UNUSED_SLOT(put_StatusCode);    // 7
+  CORVEL_WV2_UNUSED_SLOT(get_ReasonPhrase);  // 8
+  CORVEL_WV2_UNUSED_SLOT(put_ReasonPhrase);  // 9
+ protected:
+  ~ICoreWebView2WebResourceResponse() = default;
+};
+
+struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
+  static constexpr GUID iid = guid("453e667f-12c7-49d4-be6d-ddbe7956f57a");
+  virtual HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) = 0;  // 3
+  CORVEL_WV2_UNUSED_SLOT(get_Response);                                                          // 4
+  virtual HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) = 0;  // 5
+  CORVEL_WV2_UNUSED_SLOT(GetDeferral);                                                             // 6
+  CORVEL_WV2_UNUSED_SLOT(get_ResourceContext);                                                     // 7
+ protected:
+  ~ICoreWebView2WebResourceRequestedEventArgs() = default;
+};
+
+struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
+  static constexpr GUID iid = guid("34acb11c-fc37-4418-9132-f9c21d1eafb9");
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;  // 3
+  CORVEL_WV2_UNUSED_SLOT(put_NewWindow);                       // 4
+  CORVEL_WV2_UNUSED_SLOT(get_NewWindow);                       // 5
+  // 6: TRUE without a new window means no window opens at all.
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+  CORVEL_WV2_UNUSED_SLOT(get_Handled);           // 7
+  CORVEL_WV2_UNUSED_SLOT(get_IsUserInitiated);   // 8
+  CORVEL_WV2_UNUSED_SLOT(GetDeferral);           // 9
+  CORVEL_WV2_UNUSED_SLOT(get_WindowFeatures);    // 10
+ protected:
+  ~ICoreWebView2NewWindowRequestedEventArgs() = default;
+};
+
+// ---- handlers (implemented by the host) ----
+
+struct ICoreWebView2ContentLoadingEventHandler : IUnknown {
+  static constexpr GUID iid = guid("364471e7-f2be-4910-bdba-d72077d51c4b");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) = 0;
+ protected:
+  ~ICoreWebView2ContentLoadingEventHandler() = default;
+};
+
+struct ICoreWebView2NavigationCompletedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("d33a35bf-1c49-4f98-93ab-006e0533fe1c");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2NavigationCompletedEventArgs* args) = 0;
+ protected:
+  ~ICoreWebView2NavigationCompletedEventHandler() = default;
+};
+
+struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("57213f19-00e6-49fa-8e07-898ea01ecbd2");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2WebMessageReceivedEventArgs* args) = 0;
+ protected:
+  ~ICoreWebView2WebMessageReceivedEventHandler() = default;
+};
+
+struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("79e0aea4-990b-42d9-aa1d-0fcc2e5bc7f1");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) = 0;
+ protected:
+  ~ICoreWebView2ProcessFailedEventHandler() = default;
+};
+
+struct ICoreWebView2WebResourceRequestedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("ab00b74c-15f1-4646-80e8-e76341d25d71");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2WebResourceRequestedEventArgs* args) = 0;
+ protected:
+  ~ICoreWebView2WebResourceRequestedEventHandler() = default;
+};
+
+struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("d4c185fe-c81c-4989-97af-2d3fa7ab5651");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
+ protected:
+  ~ICoreWebView2NewWindowRequestedEventHandler() = default;
+};
+
+}  // namespace corvel::webview2
+
+CORVEL_WV2_END_DECLARATIONS

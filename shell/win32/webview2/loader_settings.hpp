@@ -1,0 +1,47 @@
+#pragma once
+// What the host asks of the loader, and the developer and administrator
+// overrides of it: the WEBVIEW2_* environment variables and the WebView2
+// group policies.
+//
+// Precedence, for each setting on its own: an environment variable, else a
+// policy (HKEY_LOCAL_MACHINE before HKEY_CURRENT_USER; within a root the
+// application user model ID, then the executable's name, then "*"), else what
+// the host passed. Folders replace the host's; browser arguments are appended
+// to the host's.
+
+#include <cstdint>
+#include <string>
+
+#include "webview2/loader_system.hpp"
+
+namespace corvel::webview2 {
+
+enum class ChannelSearchKind { most_stable, least_stable };
+
+// Bit set of release channels (the runtime's COREWEBVIEW2_RELEASE_CHANNELS).
+enum ReleaseChannel : std::uint32_t {
+  release_channel_stable = 0x1,
+  release_channel_beta = 0x2,
+  release_channel_dev = 0x4,
+  release_channel_canary = 0x8,
+  release_channels_all = 0xF,
+};
+
+struct LoaderSettings {
+  std::wstring browser_executable_folder;  // empty: an installed runtime
+  std::wstring user_data_folder;           // empty: the runtime's default
+  std::wstring additional_browser_arguments;
+  ChannelSearchKind channel_search_kind = ChannelSearchKind::most_stable;
+  std::uint32_t release_channels = release_channels_all;
+
+  friend bool operator==(const LoaderSettings&, const LoaderSettings&) = default;
+};
+
+// The settings the loader goes by: the host's with every override applied.
+LoaderSettings apply_overrides(LoaderSettings host, const LoaderSystem& system);
+
+// "0,2" style channel lists (0 stable, 1 beta, 2 dev, 3 canary; blanks around
+// an entry are allowed; an entry that is none of these counts as stable).
+std::uint32_t parse_release_channels(const std::wstring& text);
+
+}  // namespace corvel::webview2

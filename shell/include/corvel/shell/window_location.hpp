@@ -12,9 +12,9 @@
 
 namespace corvel::shell {
 
-// The origin the shell serves its own assets from: "http://corvel.localhost/",
-// or "https://corvel.localhost/" for windows that use the https scheme.
-Url internal_origin_url(bool use_https_scheme);
+// The origin the shell serves its own assets from: "http://corvel.localhost",
+// or "https://corvel.localhost" for windows that use the https scheme.
+std::string internal_origin(bool use_https_scheme);
 
 // An absolute URL as it is; an application path against the frontend location
 // or, when that is not set, the internal origin. "index.html" stands for the

@@ -1,0 +1,38 @@
+// Window locations and the web view data folder.
+
+#include <string>
+
+#include "corvel/shell/access.hpp"
+#include "corvel/shell/window_location.hpp"
+
+namespace corvel::shell {
+
+std::string internal_origin(bool use_https_scheme) {
+  std::string origin = use_https_scheme ? "https://" : "http://";
+  origin.append(internal_host);
+  return origin;
+}
+
+std::expected<Url, std::string> resolve_window_location(const WindowLocation& location,
+                                                        const std::optional<Url>& frontend_url,
+                                                        bool use_https_scheme) {
+  if (const auto* url = std::get_if<Url>(&location)) return *url;
+  const std::string& path = std::get<AppPath>(location).path;
+  std::expected<Url, UrlError> base =
+      frontend_url ? std::expected<Url, UrlError>(*frontend_url) : Url::parse(internal_origin(use_https_scheme) + "/");
+  if (base && path != "index.html") base = Url::parse(path, &*base);
+  if (!base) return std::unexpected("application path \"" + path + "\" does not resolve: " + base.error().message);
+  return std::move(*base);
+}
+
+std::optional<std::filesystem::path> webview_data_folder(const WindowConfig& window, std::string_view identifier,
+                                                         const std::optional<std::filesystem::path>& local_app_data) {
+  if (window.data_directory) return window.data_directory;
+  if (!local_app_data) return std::nullopt;
+  // The identifier is UTF-8; build the path from char8_t so Windows does not
+  // read it in the ANSI code page.
+  const std::u8string folder(identifier.begin(), identifier.end());
+  return *local_app_data / std::filesystem::path(folder);
+}
+
+}  // namespace corvel::shell

@@ -271,8 +271,9 @@ std::expected<std::string, UrlError> parse(std::string_view input, bool is_opaqu
   if (is_opaque) {
     return parse_opaque_host(input);
   }
-  const std::string domain = percent_decode(input);
-  std::expected<std::string, UrlError> ascii = domain_to_ascii(domain, false);
+  const bool has_escape = input.find('%') != std::string_view::npos;
+  const std::string decoded = has_escape ? percent_decode(input) : std::string();
+  std::expected<std::string, UrlError> ascii = domain_to_ascii(has_escape ? decoded : input, false);
   if (!ascii) {
     return ascii;
   }

@@ -102,6 +102,20 @@ class UrlParser::Machine {
   bool has_override() const { return override_.has_value(); }
   bool includes_credentials() const { return !url_.username_.empty() || !url_.password_.empty(); }
 
+  // The bytes from the pointer on for which `ordinary` holds, consumed at
+  // once: states handle such runs byte by byte identically, so they take the
+  // whole run and leave the pointer on its last byte.
+  template <typename Predicate>
+  std::string_view take_run(Predicate ordinary) {
+    const auto start = static_cast<std::size_t>(pointer_);
+    std::size_t end = start;
+    while (end < input_.size() && ordinary(input_[end])) {
+      ++end;
+    }
+    pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
+    return input_.substr(start, end - start);
+  }
+
   // Goes to `next` and reads the current byte again there.
   void reconsume(State next) {
     state_ = next;
@@ -357,14 +371,14 @@ std::expected<void, UrlError> UrlParser::Machine::step(int c) {
           start_fragment();
         }
       } else if (c != kEof) {
-        buffer_ += static_cast<char>(c);
+        const bool stop_at_hash = !has_override();
+        buffer_ += take_run([stop_at_hash](char b) { return !(stop_at_hash && b == '#'); });
       }
       return {};
 
     case State::fragment:
       if (c != kEof) {
-        const char byte = static_cast<char>(c);
-        append_percent_encoded(*url_.fragment_, std::string_view(&byte, 1), PercentEncodeSet::fragment);
+        append_percent_encoded(*url_.fragment_, take_run([](char) { return true; }), PercentEncodeSet::fragment);
       }
       return {};
   }
@@ -453,7 +467,7 @@ std::expected<void, UrlError> UrlParser::Machine::authority_state(int c) {
     state_ = State::host;
     return {};
   }
-  buffer_ += static_cast<char>(c);
+  buffer_ += take_run([this](char b) { return b != '@' && !ends_authority(static_cast<unsigned char>(b)); });
   return {};
 }
 
@@ -505,6 +519,12 @@ std::expected<void, UrlError> UrlParser::Machine::host_state(int c) {
     inside_brackets_ = false;
   }
   buffer_ += static_cast<char>(c);
+  if (c != '[' && c != ']') {
+    ++pointer_;
+    buffer_ += take_run([this](char b) {
+      return b != ':' && b != '[' && b != ']' && !ends_authority(static_cast<unsigned char>(b));
+    });
+  }
   return {};
 }
 
@@ -633,8 +653,11 @@ void UrlParser::Machine::path_state(int c) {
     }
     return;
   }
-  const char byte = static_cast<char>(c);
-  append_percent_encoded(buffer_, std::string_view(&byte, 1), PercentEncodeSet::path);
+  const bool stop_at_query = !has_override();
+  append_percent_encoded(buffer_, take_run([this, stop_at_query](char b) {
+                           return b != '/' && !(special() && b == '\\') && !(stop_at_query && (b == '?' || b == '#'));
+                         }),
+                         PercentEncodeSet::path);
 }
 
 void UrlParser::Machine::opaque_path_state(int c) {
@@ -648,8 +671,8 @@ void UrlParser::Machine::opaque_path_state(int c) {
     const std::string_view rest = remaining();
     url_.path_ += rest.starts_with('?') || rest.starts_with('#') ? "%20" : " ";
   } else if (c != kEof) {
-    const char byte = static_cast<char>(c);
-    append_percent_encoded(url_.path_, std::string_view(&byte, 1), PercentEncodeSet::c0_control);
+    append_percent_encoded(url_.path_, take_run([](char b) { return b != '?' && b != '#' && b != ' '; }),
+                           PercentEncodeSet::c0_control);
   }
 }
 
@@ -666,8 +689,13 @@ std::string_view prepare_input(std::string_view input, bool trim, std::string& s
       input.remove_suffix(1);
     }
   }
-  const bool has_tab_or_newline = input.find_first_of("\t\n\r") != std::string_view::npos;
-  const bool valid = text::is_valid_utf8(input);
+  bool has_tab_or_newline = false;
+  bool ascii = true;
+  for (const char c : input) {
+    has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  }
+  const bool valid = ascii || text::is_valid_utf8(input);
   if (!has_tab_or_newline && valid) {
     return input;
   }

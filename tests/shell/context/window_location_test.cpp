@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "corvel/shell/window_location.hpp"
+
+namespace corvel::shell {
+namespace {
+
+Url url(std::string_view text) { return Url::parse(text).value(); }
+
+TEST(WindowLocation, AbsoluteUrlsAreUsedAsTheyAre) {
+  const Url absolute = url("https://zovudaveziva.example/trade?x#y");
+  for (const bool https : {false, true}) {
+    const auto resolved = resolve_window_location(absolute, url("https://other.example/app/"), https);
+    ASSERT_TRUE(resolved) << resolved.error();
+    EXPECT_EQ(resolved->href(), "https://zovudaveziva.example/trade?x#y");
+  }
+}
+
+TEST(WindowLocation, ApplicationPathsResolveAgainstTheFrontendOrTheInternalOrigin) {
+  struct Case {
+    std::string_view path;
+    std::optional<std::string_view> frontend;
+    bool https;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"index.html", "https://zovudaveziva.example/", false, "https://zovudaveziva.example/"},
+      {"index.html", "https://h.example/app/start?x=1", false, "https://h.example/app/start?x=1"},
+      {"settings.html", "https://h.example/app/", false, "https://h.example/app/settings.html"},
+      {"sub/page.html?q=1#f", "https://h.example/app/", false, "https://h.example/app/sub/page.html?q=1#f"},
+      {"/root.html", "https://h.example/app/", false, "https://h.example/root.html"},
+      {"index.html", std::nullopt, false, "http://corvel.localhost/"},
+      {"index.html", std::nullopt, true, "https://corvel.localhost/"},
+      {"about.html", std::nullopt, false, "http://corvel.localhost/about.html"},
+      {"./index.html", std::nullopt, true, "https://corvel.localhost/index.html"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Url> frontend = c.frontend ? std::optional<Url>(url(*c.frontend)) : std::nullopt;
+    const auto resolved = resolve_window_location(AppPath{std::string(c.path)}, frontend, c.https);
+    ASSERT_TRUE(resolved) << c.path << ": " << resolved.error();
+    EXPECT_EQ(resolved->href(), c.expected) << c.path;
+  }
+  EXPECT_EQ(internal_origin(false), "http://corvel.localhost");
+  EXPECT_EQ(internal_origin(true), "https://corvel.localhost");
+}
+
+TEST(WindowLocation, PathsThatDoNotResolveAreErrors) {
+  const auto resolved = resolve_window_location(AppPath{"http://[::1"}, std::nullopt, false);
+  ASSERT_FALSE(resolved);
+  EXPECT_NE(resolved.error().find("http://[::1"), std::string::npos) << resolved.error();
+}
+
+TEST(WebViewDataFolder, IdentifierInsideLocalAppDataUnlessTheWindowNamesOne) {
+  const std::filesystem::path app_data = std::filesystem::path("C:") / "Users" / "u" / "AppData" / "Local";
+  WindowConfig window;
+  EXPECT_EQ(webview_data_folder(window, "vud.izuvozudezir.ovazeru", app_data),
+            app_data / "vud.izuvozudezir.ovazeru");
+  // The identifier is UTF-8 on every platform.
+  EXPECT_EQ(webview_data_folder(window, "caf\xc3\xa9", app_data)->filename().u8string(), u8"caf\u00e9");
+  EXPECT_EQ(webview_data_folder(window, "vud.izuvozudezir.ovazeru", std::nullopt), std::nullopt);
+
+  window.data_directory = std::filesystem::path("D:") / "profiles" / "main";
+  EXPECT_EQ(webview_data_folder(window, "vud.izuvozudezir.ovazeru", app_data), window.data_directory);
+  EXPECT_EQ(webview_data_folder(window, "vud.izuvozudezir.ovazeru", std::nullopt), window.data_directory);
+}
+
+}  // namespace
+}  // namespace corvel::shell

@@ -20,8 +20,9 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
                                                        EventRegistrationToken* token) = 0;  // 9
   CORVEL_WV2_UNUSED_SLOT(remove_ContentLoading);                                            // 10
-  CORVEL_WV2_UNUSED_SLOT(add_SourceChanged);                                                // 11
-  CORVEL_WV2_UNUSED_SLOT(remove_SourceChanged);                                             // 12
+  virtual HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler,
+                                                      EventRegistrationToken* token) = 0;  // 11
+  CORVEL_WV2_UNUSED_SLOT(remove_SourceChanged);                                            // 12
   CORVEL_WV2_UNUSED_SLOT(add_HistoryChanged);                                               // 13
   CORVEL_WV2_UNUSED_SLOT(remove_HistoryChanged);                                            // 14
   virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,

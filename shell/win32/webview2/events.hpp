@@ -19,6 +19,15 @@ struct ICoreWebView2ContentLoadingEventArgs : IUnknown {
   ~ICoreWebView2ContentLoadingEventArgs() = default;
 };
 
+struct ICoreWebView2SourceChangedEventArgs : IUnknown {
+  static constexpr GUID iid = guid("31e0e545-1dba-4266-8914-f63848a1f7d7");
+  // 3: FALSE when the URL changed within the same document (history API,
+  // fragment).
+  virtual HRESULT STDMETHODCALLTYPE get_IsNewDocument(BOOL* is_new_document) = 0;
+ protected:
+  ~ICoreWebView2SourceChangedEventArgs() = default;
+};
+
 struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
   static constexpr GUID iid = guid("30d68b7d-20d9-4752-a9ca-ec8448fbb5c1");
   CORVEL_WV2_UNUSED_SLOT(get_IsSuccess);       // 3
@@ -32,9 +41,9 @@ struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
   static constexpr GUID iid = guid("0f99a40c-e962-4207-9e92-e3d542eff849");
   // 3: URI of the document that posted the message, as the runtime knows it.
   virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) = 0;
-  CORVEL_WV2_UNUSED_SLOT(get_WebMessageAsJson);  // 4
-  // 5: fails with E_INVALIDARG when the page posted something else than a string.
-  virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* message) = 0;
+  // 4: the posted value as JSON text.
+  virtual HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* message_as_json) = 0;
+  CORVEL_WV2_UNUSED_SLOT(TryGetWebMessageAsString);  // 5
  protected:
   ~ICoreWebView2WebMessageReceivedEventArgs() = default;
 };
@@ -107,6 +116,13 @@ struct ICoreWebView2ContentLoadingEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) = 0;
  protected:
   ~ICoreWebView2ContentLoadingEventHandler() = default;
+};
+
+struct ICoreWebView2SourceChangedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("3c067f9f-5388-4772-8b48-79f7ef1ab37c");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2SourceChangedEventArgs* args) = 0;
+ protected:
+  ~ICoreWebView2SourceChangedEventHandler() = default;
 };
 
 struct ICoreWebView2NavigationCompletedEventHandler : IUnknown {

@@ -106,8 +106,13 @@ std::optional<RuntimeChoice> installed_runtime(const Channel& channel, const Ins
 }  // namespace
 
 std::wstring resolve_against_executable(const std::wstring& path, const LoaderSystem& system) {
-  if (path.empty() || is_absolute(path)) return path;
-  return join(system.executable_folder(), path);
+  // Loading a DLL wants backslashes; a variable may well hold forward ones.
+  std::wstring result = path;
+  for (wchar_t& c : result) {
+    if (c == L'/') c = L'\\';
+  }
+  if (result.empty() || is_absolute(result)) return result;
+  return join(system.executable_folder(), result);
 }
 
 std::expected<RuntimeChoice, HRESULT> find_runtime(const LoaderSettings& settings, const LoaderSystem& system) {

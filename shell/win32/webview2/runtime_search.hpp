@@ -27,7 +27,8 @@ struct RuntimeChoice {
 // browser installation.
 std::expected<RuntimeChoice, HRESULT> find_runtime(const LoaderSettings& settings, const LoaderSystem& system);
 
-// A relative path is taken relative to the executable's folder.
+// With backslashes only; a relative path is taken relative to the
+// executable's folder.
 std::wstring resolve_against_executable(const std::wstring& path, const LoaderSystem& system);
 
 }  // namespace corvel::webview2

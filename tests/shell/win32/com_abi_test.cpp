@@ -53,6 +53,7 @@ TEST(WebView2Declarations, MethodsSitInTheRuntimesSlots) {
   EXPECT_EQ(slot(&ICoreWebView2::get_Source), 4u);
   EXPECT_EQ(slot(&ICoreWebView2::Navigate), 5u);
   EXPECT_EQ(slot(&ICoreWebView2::add_ContentLoading), 9u);
+  EXPECT_EQ(slot(&ICoreWebView2::add_SourceChanged), 11u);
   EXPECT_EQ(slot(&ICoreWebView2::add_NavigationCompleted), 15u);
   EXPECT_EQ(slot(&ICoreWebView2::add_ProcessFailed), 25u);
   EXPECT_EQ(slot(&ICoreWebView2::AddScriptToExecuteOnDocumentCreated), 27u);
@@ -74,7 +75,8 @@ TEST(WebView2Declarations, MethodsSitInTheRuntimesSlots) {
   EXPECT_EQ(slot(&ICoreWebView2Settings::unused_put_IsBuiltInErrorPageEnabled), 20u);
 
   EXPECT_EQ(slot(&ICoreWebView2WebMessageReceivedEventArgs::get_Source), 3u);
-  EXPECT_EQ(slot(&ICoreWebView2WebMessageReceivedEventArgs::TryGetWebMessageAsString), 5u);
+  EXPECT_EQ(slot(&ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson), 4u);
+  EXPECT_EQ(slot(&ICoreWebView2SourceChangedEventArgs::get_IsNewDocument), 3u);
   EXPECT_EQ(slot(&ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind), 3u);
   EXPECT_EQ(slot(&ICoreWebView2WebResourceRequestedEventArgs::get_Request), 3u);
   EXPECT_EQ(slot(&ICoreWebView2WebResourceRequestedEventArgs::put_Response), 5u);

@@ -1,0 +1,411 @@
+#include "fake_objects.hpp"
+
+#include <cstring>
+
+#include "scenario.hpp"
+#include "task_queue.hpp"
+
+namespace corvel::fake_webview2 {
+namespace {
+
+// ---- argument objects of the events ----
+
+class ContentLoadingArgs final : public ComObject<ICoreWebView2ContentLoadingEventArgs> {
+ public:
+  FAKE_UNUSED(get_IsErrorPage)
+  FAKE_UNUSED(get_NavigationId)
+};
+
+class SourceChangedArgs final : public ComObject<ICoreWebView2SourceChangedEventArgs> {
+ public:
+  explicit SourceChangedArgs(bool new_document) : new_document_(new_document) {}
+  HRESULT STDMETHODCALLTYPE get_IsNewDocument(BOOL* value) override {
+    *value = new_document_;
+    return S_OK;
+  }
+
+ private:
+  bool new_document_;
+};
+
+class NavigationCompletedArgs final : public ComObject<ICoreWebView2NavigationCompletedEventArgs> {
+ public:
+  FAKE_UNUSED(get_IsSuccess)
+  FAKE_UNUSED(get_WebErrorStatus)
+  FAKE_UNUSED(get_NavigationId)
+};
+
+class WebMessageArgs final : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
+ public:
+  WebMessageArgs(std::wstring source, std::wstring json) : source_(std::move(source)), json_(std::move(json)) {}
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override { return hand_out(source_, value); }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override { return hand_out(json_, value); }
+  FAKE_UNUSED(TryGetWebMessageAsString)
+
+ private:
+  std::wstring source_;
+  std::wstring json_;
+};
+
+class ProcessFailedArgs final : public ComObject<ICoreWebView2ProcessFailedEventArgs> {
+ public:
+  explicit ProcessFailedArgs(ProcessFailedKind kind) : kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(ProcessFailedKind* value) override {
+    *value = kind_;
+    return S_OK;
+  }
+
+ private:
+  ProcessFailedKind kind_;
+};
+
+class WebResourceRequest final : public ComObject<ICoreWebView2WebResourceRequest> {
+ public:
+  explicit WebResourceRequest(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override { return hand_out(uri_, value); }
+  FAKE_UNUSED(put_Uri)
+  FAKE_UNUSED(get_Method)
+  FAKE_UNUSED(put_Method)
+  FAKE_UNUSED(get_Content)
+  FAKE_UNUSED(put_Content)
+  FAKE_UNUSED(get_Headers)
+
+ private:
+  std::wstring uri_;
+};
+
+class WebResourceResponse final : public ComObject<ICoreWebView2WebResourceResponse> {
+ public:
+  explicit WebResourceResponse(Json description) : description_(std::move(description)) {}
+  const Json& description() const { return description_; }
+  FAKE_UNUSED(get_Content)
+  FAKE_UNUSED(put_Content)
+  FAKE_UNUSED(get_Headers)
+  FAKE_UNUSED(get_StatusCode)
+  FAKE_UNUSED(put_StatusCode)
+  FAKE_UNUSED(get_ReasonPhrase)
+  FAKE_UNUSED(put_ReasonPhrase)
+
+ private:
+  Json description_;
+};
+
+class WebResourceRequestedArgs final : public ComObject<ICoreWebView2WebResourceRequestedEventArgs> {
+ public:
+  explicit WebResourceRequestedArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
+    *request = make_com<WebResourceRequest>(uri_).detach();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+    // Only our environment makes responses.
+    Json fields = response ? static_cast<WebResourceResponse*>(response)->description() : Json(nullptr);
+    log_call("WebResourceRequestedEventArgs.put_Response", {{"uri", to_utf8(uri_)}, {"response", fields}});
+    return S_OK;
+  }
+  FAKE_UNUSED(get_Response)
+  FAKE_UNUSED(GetDeferral)
+  FAKE_UNUSED(get_ResourceContext)
+
+ private:
+  std::wstring uri_;
+};
+
+std::string read_stream(IStream* stream) {
+  std::string bytes;
+  if (!stream) return bytes;
+  LARGE_INTEGER start{};
+  stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  char buffer[4096];
+  ULONG read = 0;
+  while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read > 0) bytes.append(buffer, read);
+  return bytes;
+}
+
+// The page token in the host's document script: its settings object holds
+// "token":"<32 hexadecimal digits>".
+std::string token_in(const std::string& script) {
+  const std::string marker = "\"token\":\"";
+  const auto at = script.find(marker);
+  if (at == std::string::npos) return {};
+  const auto start = at + marker.size();
+  const auto end = script.find('"', start);
+  return end == std::string::npos ? std::string() : script.substr(start, end - start);
+}
+
+// '*' matches any run of characters; nothing else is special.
+bool glob_matches(std::wstring_view pattern, std::wstring_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == L'*') {
+    for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+      if (glob_matches(pattern.substr(1), text.substr(skip))) return true;
+    }
+    return false;
+  }
+  return !text.empty() && (pattern.front() == L'?' || pattern.front() == text.front()) &&
+         glob_matches(pattern.substr(1), text.substr(1));
+}
+
+template <class Handlers, class... Args>
+void raise(const char* name, const Handlers& handlers, Args... args) {
+  log_event(name);
+  // The host may add handlers while one runs: call the ones there are now.
+  const auto now = handlers;
+  for (const auto& handler : now) handler->Invoke(args...);
+}
+
+}  // namespace
+
+HRESULT unexpected_call(const char* method) {
+  log_call("unexpected", {{"method", method}});
+  return E_NOTIMPL;
+}
+
+HRESULT hand_out(const std::wstring& text, LPWSTR* value) {
+  if (!value) return E_POINTER;
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  *value = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+  if (!*value) return E_OUTOFMEMORY;
+  std::memcpy(*value, text.c_str(), bytes);
+  return S_OK;
+}
+
+// ---- settings ----
+
+HRESULT FakeSettings::put_IsScriptEnabled(BOOL enabled) {
+  log_call("Settings.put_IsScriptEnabled", {{"value", enabled != FALSE}});
+  return S_OK;
+}
+HRESULT FakeSettings::put_IsWebMessageEnabled(BOOL enabled) {
+  log_call("Settings.put_IsWebMessageEnabled", {{"value", enabled != FALSE}});
+  return S_OK;
+}
+HRESULT FakeSettings::put_IsStatusBarEnabled(BOOL enabled) {
+  log_call("Settings.put_IsStatusBarEnabled", {{"value", enabled != FALSE}});
+  return S_OK;
+}
+HRESULT FakeSettings::put_AreDevToolsEnabled(BOOL enabled) {
+  log_call("Settings.put_AreDevToolsEnabled", {{"value", enabled != FALSE}});
+  return S_OK;
+}
+
+// ---- web view ----
+
+FakeWebView::FakeWebView(ComPtr<ICoreWebView2Environment> environment)
+    : environment_(std::move(environment)), settings_(make_com<FakeSettings>()) {}
+
+HRESULT FakeWebView::get_Settings(ICoreWebView2Settings** settings) {
+  log_call("WebView.get_Settings");
+  *settings = ComPtr<ICoreWebView2Settings>(settings_).detach();
+  return S_OK;
+}
+
+HRESULT FakeWebView::get_Source(LPWSTR* uri) { return hand_out(source_, uri); }
+
+HRESULT FakeWebView::Navigate(LPCWSTR uri) {
+  log_call("WebView.Navigate", {{"uri", text_or_null(uri)}});
+  if (!navigated_) {
+    navigated_ = true;
+    scenario().start();
+  }
+  return S_OK;
+}
+
+template <class Handler>
+HRESULT FakeWebView::subscribe(const char* method, std::vector<ComPtr<Handler>>& handlers, Handler* handler,
+                               EventRegistrationToken* token) {
+  log_call(std::string("WebView.") + method);
+  handlers.push_back(ComPtr<Handler>::retain(handler));
+  *token = EventRegistrationToken{next_token_++};
+  return S_OK;
+}
+
+HRESULT FakeWebView::add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler, EventRegistrationToken* token) {
+  return subscribe("add_ContentLoading", content_loading_, handler, token);
+}
+HRESULT FakeWebView::add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler, EventRegistrationToken* token) {
+  return subscribe("add_SourceChanged", source_changed_, handler, token);
+}
+HRESULT FakeWebView::add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler, EventRegistrationToken* token) {
+  return subscribe("add_NavigationCompleted", navigation_completed_, handler, token);
+}
+HRESULT FakeWebView::add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler, EventRegistrationToken* token) {
+  return subscribe("add_ProcessFailed", process_failed_, handler, token);
+}
+HRESULT FakeWebView::add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler, EventRegistrationToken* token) {
+  return subscribe("add_WebMessageReceived", web_message_, handler, token);
+}
+HRESULT FakeWebView::add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler, EventRegistrationToken* token) {
+  return subscribe("add_NewWindowRequested", new_window_, handler, token);
+}
+HRESULT FakeWebView::add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler, EventRegistrationToken* token) {
+  return subscribe("add_WebResourceRequested", web_resource_requested_, handler, token);
+}
+
+HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR java_script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  const std::wstring id = L"script-" + std::to_wstring(next_script_++);
+  const std::string text = java_script ? to_utf8(java_script) : std::string();
+  log_call("WebView.AddScriptToExecuteOnDocumentCreated",
+           {{"id", to_utf8(id)}, {"script", text}, {"token", token_in(text)}});
+  scripts_[id] = text;
+  if (handler) {
+    run_later([handler = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler),
+               id] { handler->Invoke(S_OK, id.c_str()); });
+  }
+  return S_OK;
+}
+
+HRESULT FakeWebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
+  log_call("WebView.RemoveScriptToExecuteOnDocumentCreated", {{"id", text_or_null(id)}});
+  if (id) scripts_.erase(id);
+  return S_OK;
+}
+
+HRESULT FakeWebView::ExecuteScript(LPCWSTR java_script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  log_call("WebView.ExecuteScript", {{"script", text_or_null(java_script)}, {"handler", handler != nullptr}});
+  if (handler) {
+    run_later([handler = ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>::retain(handler)] {
+      handler->Invoke(S_OK, L"null");
+    });
+  }
+  return S_OK;
+}
+
+HRESULT FakeWebView::Reload() {
+  log_call("WebView.Reload");
+  return S_OK;
+}
+
+HRESULT FakeWebView::PostWebMessageAsJson(LPCWSTR web_message_as_json) {
+  log_call("WebView.PostWebMessageAsJson", {{"message", text_or_null(web_message_as_json)}});
+  return S_OK;
+}
+
+HRESULT FakeWebView::PostWebMessageAsString(LPCWSTR web_message_as_string) {
+  log_call("WebView.PostWebMessageAsString", {{"message", text_or_null(web_message_as_string)}});
+  return S_OK;
+}
+
+HRESULT FakeWebView::AddWebResourceRequestedFilter(const LPCWSTR uri, const WebResourceContext resource_context) {
+  log_call("WebView.AddWebResourceRequestedFilter",
+           {{"uri", text_or_null(uri)}, {"context", static_cast<int>(resource_context)}});
+  if (uri) filters_.emplace_back(uri);
+  return S_OK;
+}
+
+bool FakeWebView::filter_matches(const std::wstring& uri) const {
+  for (const auto& filter : filters_) {
+    if (glob_matches(filter, uri)) return true;
+  }
+  return false;
+}
+
+void FakeWebView::commit_document(const std::wstring& source) {
+  source_ = source;
+  // The new document ran the document scripts installed now; the host's
+  // carries the page token.
+  document_token_.clear();
+  for (const auto& [id, text] : scripts_) {
+    if (auto token = token_in(text); !token.empty()) document_token_ = token;
+  }
+  raise("ContentLoading", content_loading_, this, make_com<ContentLoadingArgs>().get());
+}
+
+void FakeWebView::change_source(const std::wstring& source, bool new_document) {
+  source_ = source;
+  raise("SourceChanged", source_changed_, this, make_com<SourceChangedArgs>(new_document).get());
+}
+
+void FakeWebView::complete_navigation(bool success) {
+  log_event("NavigationCompletedArgs", {{"success", success}});
+  raise("NavigationCompleted", navigation_completed_, this, make_com<NavigationCompletedArgs>().get());
+}
+
+void FakeWebView::receive_message(const std::wstring& source, const std::string& token, const std::string& body) {
+  // What chrome.webview.postMessage({token, body}) turns into.
+  const Json posted = {{"token", token}, {"body", body}};
+  const auto args = make_com<WebMessageArgs>(source, to_wide(posted.dump()));
+  raise("WebMessageReceived", web_message_, this, args.get());
+}
+
+void FakeWebView::fail_process(ProcessFailedKind kind) {
+  raise("ProcessFailed", process_failed_, this, make_com<ProcessFailedArgs>(kind).get());
+}
+
+void FakeWebView::request_resource(const std::wstring& uri) {
+  if (!filter_matches(uri)) {
+    log_event("WebResourceRequested.unfiltered", {{"uri", to_utf8(uri)}});
+    return;
+  }
+  raise("WebResourceRequested", web_resource_requested_, this, make_com<WebResourceRequestedArgs>(uri).get());
+}
+
+// ---- controller ----
+
+FakeController::FakeController(HWND parent, ComPtr<ICoreWebView2Environment> environment)
+    : parent_(parent), webview_(make_com<FakeWebView>(std::move(environment))) {}
+
+HRESULT FakeController::put_IsVisible(BOOL is_visible) {
+  log_call("Controller.put_IsVisible", {{"value", is_visible != FALSE}});
+  return S_OK;
+}
+
+HRESULT FakeController::put_Bounds(RECT bounds) {
+  log_call("Controller.put_Bounds",
+           {{"left", bounds.left}, {"top", bounds.top}, {"right", bounds.right}, {"bottom", bounds.bottom}});
+  return S_OK;
+}
+
+HRESULT FakeController::MoveFocus(MoveFocusReason reason) {
+  log_call("Controller.MoveFocus", {{"reason", static_cast<int>(reason)}});
+  return S_OK;
+}
+
+HRESULT FakeController::NotifyParentWindowPositionChanged() {
+  log_call("Controller.NotifyParentWindowPositionChanged");
+  return S_OK;
+}
+
+HRESULT FakeController::Close() {
+  log_call("Controller.Close");
+  closed_ = true;
+  scenario().detach();
+  return S_OK;
+}
+
+HRESULT FakeController::get_CoreWebView2(ICoreWebView2** core_webview) {
+  log_call("Controller.get_CoreWebView2");
+  *core_webview = ComPtr<ICoreWebView2>(webview_).detach();
+  return S_OK;
+}
+
+// ---- environment ----
+
+HRESULT FakeEnvironment::CreateCoreWebView2Controller(
+    HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  wchar_t class_name[256] = L"";
+  GetClassNameW(parent, class_name, 256);
+  log_call("Environment.CreateCoreWebView2Controller",
+           {{"parent_is_window", IsWindow(parent) != FALSE}, {"parent_class", to_utf8(class_name)}});
+  const HRESULT result = scenario().controller_result();
+  auto controller = SUCCEEDED(result) ? make_com<FakeController>(parent, ComPtr<ICoreWebView2Environment>::retain(this))
+                                      : ComPtr<FakeController>();
+  if (controller) scenario().attach(controller);
+  run_later([handler = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::retain(handler),
+             controller, result] { handler->Invoke(result, controller.get()); });
+  return S_OK;
+}
+
+HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int status_code, LPCWSTR reason_phrase,
+                                                   LPCWSTR headers, ICoreWebView2WebResourceResponse** response) {
+  Json description = {{"status", status_code},
+                      {"reason", text_or_null(reason_phrase)},
+                      {"headers", text_or_null(headers)},
+                      {"content", read_stream(content)}};
+  log_call("Environment.CreateWebResourceResponse", description);
+  *response = make_com<WebResourceResponse>(std::move(description)).detach();
+  return S_OK;
+}
+
+}  // namespace corvel::fake_webview2

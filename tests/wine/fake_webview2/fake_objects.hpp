@@ -1,0 +1,208 @@
+#pragma once
+// The stand-in runtime's objects: environment, controller, web view and
+// settings, implemented just far enough for the host to drive them, plus the
+// argument objects of the events the scenario raises. Every call the host
+// makes is written to the call log.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "call_log.hpp"
+#include "webview2/com_object.hpp"
+#include "webview2/webview2.hpp"
+
+// A slot the host is not expected to call: it is logged as unexpected.
+#define FAKE_UNUSED(method) \
+  HRESULT STDMETHODCALLTYPE unused_##method() override { return unexpected_call(#method); }
+
+namespace corvel::fake_webview2 {
+
+using namespace corvel::webview2;
+
+HRESULT unexpected_call(const char* method);
+
+// A CoTaskMemAlloc copy for the host to free.
+HRESULT hand_out(const std::wstring& text, LPWSTR* value);
+
+class FakeSettings final : public ComObject<ICoreWebView2Settings> {
+ public:
+  HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL enabled) override;
+  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) override;
+  HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL enabled) override;
+  HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) override;
+  FAKE_UNUSED(get_IsScriptEnabled)
+  FAKE_UNUSED(get_IsWebMessageEnabled)
+  FAKE_UNUSED(get_AreDefaultScriptDialogsEnabled)
+  FAKE_UNUSED(put_AreDefaultScriptDialogsEnabled)
+  FAKE_UNUSED(get_IsStatusBarEnabled)
+  FAKE_UNUSED(get_AreDevToolsEnabled)
+  FAKE_UNUSED(get_AreDefaultContextMenusEnabled)
+  FAKE_UNUSED(put_AreDefaultContextMenusEnabled)
+  FAKE_UNUSED(get_AreHostObjectsAllowed)
+  FAKE_UNUSED(put_AreHostObjectsAllowed)
+  FAKE_UNUSED(get_IsZoomControlEnabled)
+  FAKE_UNUSED(put_IsZoomControlEnabled)
+  FAKE_UNUSED(get_IsBuiltInErrorPageEnabled)
+  FAKE_UNUSED(put_IsBuiltInErrorPageEnabled)
+};
+
+class FakeWebView final : public ComObject<ICoreWebView2> {
+ public:
+  explicit FakeWebView(ComPtr<ICoreWebView2Environment> environment);
+
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                               EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler,
+                                              EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                                                    EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                              EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR java_script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) override;
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR java_script,
+                                          ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE Reload() override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR web_message_as_json) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR web_message_as_string) override;
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(const LPCWSTR uri,
+                                                          const WebResourceContext resource_context) override;
+  FAKE_UNUSED(NavigateToString)
+  FAKE_UNUSED(add_NavigationStarting)
+  FAKE_UNUSED(remove_NavigationStarting)
+  FAKE_UNUSED(remove_ContentLoading)
+  FAKE_UNUSED(remove_SourceChanged)
+  FAKE_UNUSED(add_HistoryChanged)
+  FAKE_UNUSED(remove_HistoryChanged)
+  FAKE_UNUSED(remove_NavigationCompleted)
+  FAKE_UNUSED(add_FrameNavigationStarting)
+  FAKE_UNUSED(remove_FrameNavigationStarting)
+  FAKE_UNUSED(add_FrameNavigationCompleted)
+  FAKE_UNUSED(remove_FrameNavigationCompleted)
+  FAKE_UNUSED(add_ScriptDialogOpening)
+  FAKE_UNUSED(remove_ScriptDialogOpening)
+  FAKE_UNUSED(add_PermissionRequested)
+  FAKE_UNUSED(remove_PermissionRequested)
+  FAKE_UNUSED(remove_ProcessFailed)
+  FAKE_UNUSED(CapturePreview)
+  FAKE_UNUSED(remove_WebMessageReceived)
+  FAKE_UNUSED(CallDevToolsProtocolMethod)
+  FAKE_UNUSED(get_BrowserProcessId)
+  FAKE_UNUSED(get_CanGoBack)
+  FAKE_UNUSED(get_CanGoForward)
+  FAKE_UNUSED(GoBack)
+  FAKE_UNUSED(GoForward)
+  FAKE_UNUSED(GetDevToolsProtocolEventReceiver)
+  FAKE_UNUSED(Stop)
+  FAKE_UNUSED(remove_NewWindowRequested)
+  FAKE_UNUSED(add_DocumentTitleChanged)
+  FAKE_UNUSED(remove_DocumentTitleChanged)
+  FAKE_UNUSED(get_DocumentTitle)
+  FAKE_UNUSED(AddHostObjectToScript)
+  FAKE_UNUSED(RemoveHostObjectFromScript)
+  FAKE_UNUSED(OpenDevToolsWindow)
+  FAKE_UNUSED(add_ContainsFullScreenElementChanged)
+  FAKE_UNUSED(remove_ContainsFullScreenElementChanged)
+  FAKE_UNUSED(get_ContainsFullScreenElement)
+  FAKE_UNUSED(remove_WebResourceRequested)
+  FAKE_UNUSED(RemoveWebResourceRequestedFilter)
+  FAKE_UNUSED(add_WindowCloseRequested)
+  FAKE_UNUSED(remove_WindowCloseRequested)
+
+  // What the scenario does to the page.
+  void commit_document(const std::wstring& source);       // raises ContentLoading
+  void change_source(const std::wstring& source, bool new_document);
+  void complete_navigation(bool success);
+  void receive_message(const std::wstring& source, const std::string& token, const std::string& body);
+  void fail_process(ProcessFailedKind kind);
+  void request_resource(const std::wstring& uri);
+
+  // The page token the current document got from the host's document script.
+  const std::string& document_token() const { return document_token_; }
+  bool navigated() const { return navigated_; }
+
+ private:
+  template <class Handler>
+  HRESULT subscribe(const char* method, std::vector<ComPtr<Handler>>& handlers, Handler* handler,
+                    EventRegistrationToken* token);
+  bool filter_matches(const std::wstring& uri) const;
+
+  ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2Settings> settings_;
+  std::wstring source_ = L"about:blank";
+  bool navigated_ = false;
+  std::int64_t next_token_ = 1;
+  std::vector<ComPtr<ICoreWebView2ContentLoadingEventHandler>> content_loading_;
+  std::vector<ComPtr<ICoreWebView2SourceChangedEventHandler>> source_changed_;
+  std::vector<ComPtr<ICoreWebView2NavigationCompletedEventHandler>> navigation_completed_;
+  std::vector<ComPtr<ICoreWebView2ProcessFailedEventHandler>> process_failed_;
+  std::vector<ComPtr<ICoreWebView2WebMessageReceivedEventHandler>> web_message_;
+  std::vector<ComPtr<ICoreWebView2WebResourceRequestedEventHandler>> web_resource_requested_;
+  std::vector<ComPtr<ICoreWebView2NewWindowRequestedEventHandler>> new_window_;
+  std::map<std::wstring, std::string> scripts_;  // id -> text, as installed now
+  int next_script_ = 1;
+  std::vector<std::wstring> filters_;
+  std::string document_token_;
+};
+
+class FakeController final : public ComObject<ICoreWebView2Controller> {
+ public:
+  FakeController(HWND parent, ComPtr<ICoreWebView2Environment> environment);
+
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL is_visible) override;
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override;
+  HRESULT STDMETHODCALLTYPE MoveFocus(MoveFocusReason reason) override;
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
+  HRESULT STDMETHODCALLTYPE Close() override;
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** core_webview) override;
+  FAKE_UNUSED(get_IsVisible)
+  FAKE_UNUSED(get_Bounds)
+  FAKE_UNUSED(get_ZoomFactor)
+  FAKE_UNUSED(put_ZoomFactor)
+  FAKE_UNUSED(add_ZoomFactorChanged)
+  FAKE_UNUSED(remove_ZoomFactorChanged)
+  FAKE_UNUSED(SetBoundsAndZoomFactor)
+  FAKE_UNUSED(add_MoveFocusRequested)
+  FAKE_UNUSED(remove_MoveFocusRequested)
+  FAKE_UNUSED(add_GotFocus)
+  FAKE_UNUSED(remove_GotFocus)
+  FAKE_UNUSED(add_LostFocus)
+  FAKE_UNUSED(remove_LostFocus)
+  FAKE_UNUSED(add_AcceleratorKeyPressed)
+  FAKE_UNUSED(remove_AcceleratorKeyPressed)
+  FAKE_UNUSED(get_ParentWindow)
+  FAKE_UNUSED(put_ParentWindow)
+
+  HWND parent() const { return parent_; }
+  FakeWebView& webview() { return *webview_.get(); }
+
+ private:
+  HWND parent_;
+  ComPtr<FakeWebView> webview_;
+  bool closed_ = false;
+};
+
+class FakeEnvironment final : public ComObject<ICoreWebView2Environment> {
+ public:
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status_code, LPCWSTR reason_phrase,
+                                                      LPCWSTR headers,
+                                                      ICoreWebView2WebResourceResponse** response) override;
+  FAKE_UNUSED(get_BrowserVersionString)
+  FAKE_UNUSED(add_NewBrowserVersionAvailable)
+  FAKE_UNUSED(remove_NewBrowserVersionAvailable)
+};
+
+}  // namespace corvel::fake_webview2

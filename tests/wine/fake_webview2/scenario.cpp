@@ -1,0 +1,98 @@
+#include "scenario.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "task_queue.hpp"
+#include "window_inspection.hpp"
+
+namespace corvel::fake_webview2 {
+namespace {
+
+Json read_scenario() {
+  const wchar_t* path = _wgetenv(L"CORVEL_FAKE_WEBVIEW2_SCENARIO");
+  if (!path || !*path) return Json::object();
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  Json parsed = Json::parse(text.str(), nullptr, false);
+  if (parsed.is_discarded()) {
+    log_event("scenario.unreadable");
+    return Json::object();
+  }
+  return parsed;
+}
+
+HRESULT result_field(const Json& script, const char* name) {
+  if (!script.contains(name)) return S_OK;
+  return static_cast<HRESULT>(script[name].get<std::int64_t>());
+}
+
+std::wstring text_field(const Json& step, const char* name, const std::wstring& fallback = {}) {
+  if (!step.contains(name) || !step[name].is_string()) return fallback;
+  return to_wide(step[name].get<std::string>());
+}
+
+}  // namespace
+
+Scenario& scenario() {
+  static Scenario instance;
+  return instance;
+}
+
+Scenario::Scenario() : script_(read_scenario()) {}
+
+HRESULT Scenario::environment_result() const { return result_field(script_, "environment_result"); }
+HRESULT Scenario::controller_result() const { return result_field(script_, "controller_result"); }
+
+void Scenario::attach(ComPtr<FakeController> controller) { controller_ = std::move(controller); }
+
+void Scenario::detach() { controller_.reset(); }
+
+void Scenario::start() {
+  run_later([this] { play(0); });
+}
+
+void Scenario::play(std::size_t index) {
+  const Json& steps = script_.contains("steps") ? script_["steps"] : Json::array();
+  if (!controller_ || index >= steps.size()) return;
+  const Json& step = steps[index];
+  log_event("step", {{"index", index}, {"step", step}});
+  run_step(step);
+  const UINT delay = step.value("do", "") == "wait" ? step.value("milliseconds", 0u) : 0u;
+  run_later([this, index] { play(index + 1); }, delay);
+}
+
+void Scenario::run_step(const Json& step) {
+  FakeWebView& webview = controller_->webview();
+  const std::string action = step.value("do", "");
+  if (action == "content_loading") {
+    webview.commit_document(text_field(step, "source"));
+  } else if (action == "source_changed") {
+    webview.change_source(text_field(step, "source"), step.value("new_document", false));
+  } else if (action == "navigation_completed") {
+    webview.complete_navigation(step.value("success", true));
+  } else if (action == "web_message") {
+    wchar_t* current = nullptr;
+    webview.get_Source(&current);
+    const std::wstring source = text_field(step, "source", current ? current : L"");
+    CoTaskMemFree(current);
+    const std::string token_choice = step.value("token", "current");
+    const std::string token = token_choice == "current" ? webview.document_token() : token_choice;
+    webview.receive_message(source, token, step.value("body", ""));
+  } else if (action == "process_failed") {
+    webview.fail_process(static_cast<ProcessFailedKind>(step.value("kind", 1)));
+  } else if (action == "resource_request") {
+    webview.request_resource(text_field(step, "uri"));
+  } else if (action == "inspect_window") {
+    log_event("window", inspect_window(controller_->parent()));
+  } else if (action == "focus_window") {
+    SetForegroundWindow(controller_->parent());
+    SetActiveWindow(controller_->parent());
+  } else if (action == "close_window") {
+    PostMessageW(controller_->parent(), WM_CLOSE, 0, 0);
+  }
+}
+
+}  // namespace corvel::fake_webview2

@@ -1,0 +1,54 @@
+#pragma once
+// What the stand-in runtime plays to the host: a JSON file named by
+// CORVEL_FAKE_WEBVIEW2_SCENARIO,
+//
+//   {"environment_result": 0, "controller_result": 0, "steps": [ ... ]}
+//
+// The results (HRESULTs, default 0) go to the creation handlers. The steps
+// start once the host first navigates, one after another from the host's
+// message loop:
+//
+//   {"do": "content_loading", "source": URL}   a new document at URL commits
+//   {"do": "source_changed", "source": URL, "new_document": false}
+//   {"do": "navigation_completed", "success": true}
+//   {"do": "web_message", "source": URL, "token": "current", "body": TEXT}
+//        a message from the document at `source` (default: the current
+//        one); token "current" is the page token of the current document
+//   {"do": "process_failed", "kind": 1}
+//   {"do": "resource_request", "uri": URL}
+//   {"do": "inspect_window"}                   logs the host window's geometry
+//   {"do": "focus_window"}                     activates the host window
+//   {"do": "wait", "milliseconds": N}
+//   {"do": "close_window"}                     posts WM_CLOSE to the host window
+
+#include <windows.h>
+
+#include "call_log.hpp"
+#include "fake_objects.hpp"
+
+namespace corvel::fake_webview2 {
+
+class Scenario {
+ public:
+  Scenario();
+
+  HRESULT environment_result() const;
+  HRESULT controller_result() const;
+
+  void attach(ComPtr<FakeController> controller);
+  void detach();
+  // The host navigated for the first time: the steps begin.
+  void start();
+
+ private:
+  void play(std::size_t index);
+  void run_step(const Json& step);
+
+  Json script_;
+  ComPtr<FakeController> controller_;
+};
+
+// The one scenario of this process.
+Scenario& scenario();
+
+}  // namespace corvel::fake_webview2

@@ -9,16 +9,25 @@
 namespace corvel::shell {
 namespace {
 
-bool any_matches(const std::vector<LabelGlob>& patterns, std::string_view label) {
-  return std::ranges::any_of(patterns, [label](const LabelGlob& glob) { return glob.matches(label); });
+bool any_matches(const std::vector<LabelPattern>& patterns, std::string_view label) {
+  return std::ranges::any_of(patterns, [label](const LabelPattern& pattern) { return pattern.matches(label); });
 }
 
-bool context_matches(const GrantContext& context, const RequestOrigin& origin) {
-  if (const auto* remote = std::get_if<RemotePattern>(&context)) {
-    const Url* url = origin.remote_url();
-    return url != nullptr && remote->pattern->test(*url);
+bool pattern_accepts(const RemotePattern& remote, const Url& page_url) {
+  if (remote.exact_hostname && page_url.hostname() != *remote.exact_hostname) return false;
+  return remote.pattern->test(page_url);
+}
+
+// Tests are ordered by cost: the kind of context, then the labels, and only
+// then the URL pattern.
+bool grant_applies(const CommandGrant& grant, std::string_view window_label, std::string_view webview_label,
+                   const RequestOrigin& origin) {
+  const Url* page_url = origin.remote_url();
+  if (grant.is_local() != (page_url == nullptr)) return false;
+  if (!any_matches(grant.webview_patterns, webview_label) && !any_matches(grant.window_patterns, window_label)) {
+    return false;
   }
-  return origin.is_local();
+  return page_url == nullptr || pattern_accepts(std::get<RemotePattern>(grant.context), *page_url);
 }
 
 }  // namespace
@@ -48,10 +57,7 @@ std::optional<GrantList> AccessAuthority::check_command_access(std::string_view 
 
   GrantList granted;
   for (const CommandGrant& grant : entry->second) {
-    // Labels first: they are cheaper to test than a URL pattern.
-    const bool labels_match =
-        any_matches(grant.webview_patterns, webview_label) || any_matches(grant.window_patterns, window_label);
-    if (labels_match && context_matches(grant.context, origin)) granted.push_back(&grant);
+    if (grant_applies(grant, window_label, webview_label, origin)) granted.push_back(&grant);
   }
   if (granted.empty()) return std::nullopt;
   return granted;

@@ -76,23 +76,31 @@ class PermissionExpander {
   std::vector<std::string> open_bundles_;
 };
 
-std::expected<std::vector<LabelGlob>, std::string> compile_labels(const std::vector<std::string>& patterns) {
-  std::vector<LabelGlob> compiled;
+std::expected<std::vector<LabelPattern>, std::string> compile_labels(const std::vector<std::string>& patterns) {
+  std::vector<LabelPattern> compiled;
   compiled.reserve(patterns.size());
   for (const std::string& pattern : patterns) {
-    auto glob = LabelGlob::compile(pattern);
-    if (!glob) return std::unexpected(glob.error());
-    compiled.push_back(std::move(*glob));
+    auto label = LabelPattern::compile(pattern);
+    if (!label) return std::unexpected(label.error());
+    compiled.push_back(std::move(*label));
   }
   return compiled;
+}
+
+// A hostname pattern without any of the pattern syntax's special characters
+// (which its normalised form escapes) matches exactly that text.
+std::optional<std::string> exact_hostname_of(const UrlPattern& pattern) {
+  const std::string_view hostname = pattern.hostname();
+  if (hostname.empty() || hostname.find_first_of("\\*?+:{}()") != std::string_view::npos) return std::nullopt;
+  return std::string(hostname);
 }
 
 // One grant per context of a declaration: the local context first when local
 // pages are granted, then one per remote pattern in declared order.
 struct CompiledDeclaration {
   std::vector<GrantContext> contexts;
-  std::vector<LabelGlob> window_patterns;
-  std::vector<LabelGlob> webview_patterns;
+  std::vector<LabelPattern> window_patterns;
+  std::vector<LabelPattern> webview_patterns;
 };
 
 std::expected<CompiledDeclaration, std::string> compile_declaration(const GrantDeclaration& declaration) {
@@ -110,14 +118,17 @@ std::expected<CompiledDeclaration, std::string> compile_declaration(const GrantD
     if (!pattern) {
       return std::unexpected("invalid remote URL pattern \"" + source + "\": " + pattern.error().message);
     }
-    compiled.contexts.emplace_back(
-        RemotePattern{std::make_shared<const UrlPattern>(std::move(*pattern)), source});
+    std::optional<std::string> exact_hostname = exact_hostname_of(*pattern);
+    compiled.contexts.emplace_back(RemotePattern{std::make_shared<const UrlPattern>(std::move(*pattern)), source,
+                                                 std::move(exact_hostname)});
   }
   return compiled;
 }
 
 void append_grants(GrantTable& table, std::string_view module, const std::vector<std::string>& commands,
                    const CompiledDeclaration& declaration, std::optional<std::uint64_t> scope_id) {
+  // A declaration with no context grants nothing; it leaves no empty keys.
+  if (declaration.contexts.empty()) return;
   for (const std::string& command : commands) {
     std::string key = "plugin:";
     key.append(module).append("|").append(command);
@@ -129,6 +140,13 @@ void append_grants(GrantTable& table, std::string_view module, const std::vector
 }
 
 }  // namespace
+
+std::expected<LabelPattern, std::string> LabelPattern::compile(std::string_view pattern) {
+  auto glob = LabelGlob::compile(pattern);
+  if (!glob) return std::unexpected(glob.error());
+  const bool literal = pattern.find_first_of("*?[\\") == std::string_view::npos;
+  return LabelPattern(std::move(*glob), literal);
+}
 
 std::expected<AccessAuthority, std::string> AccessAuthority::resolve(ManifestCatalogue manifests,
                                                                      std::span<const GrantDeclaration> declarations) {

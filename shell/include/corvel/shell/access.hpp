@@ -90,6 +90,24 @@ struct GrantDeclaration {
 struct RemotePattern {
   std::shared_ptr<const UrlPattern> pattern;
   std::string source;
+  // The one hostname the pattern accepts, when its hostname part is plain
+  // text: pages on other hosts are passed over without running the matcher.
+  std::optional<std::string> exact_hostname;
+};
+
+// A compiled label pattern (shell-style wildcards, see corvel/glob.hpp). A
+// pattern without wildcards matches by plain comparison.
+class LabelPattern {
+ public:
+  static std::expected<LabelPattern, std::string> compile(std::string_view pattern);
+
+  bool matches(std::string_view label) const { return literal_ ? label == glob_.source() : glob_.matches(label); }
+  const std::string& source() const { return glob_.source(); }
+
+ private:
+  explicit LabelPattern(LabelGlob glob, bool literal) : glob_(std::move(glob)), literal_(literal) {}
+  LabelGlob glob_;
+  bool literal_;
 };
 
 // Local pages, or remote pages matched by a pattern.
@@ -98,8 +116,8 @@ using GrantContext = std::variant<LocalContext, RemotePattern>;
 
 struct CommandGrant {
   GrantContext context;
-  std::vector<LabelGlob> window_patterns;
-  std::vector<LabelGlob> webview_patterns;
+  std::vector<LabelPattern> window_patterns;
+  std::vector<LabelPattern> webview_patterns;
   std::optional<std::uint64_t> scope_id;
 
   bool is_local() const { return std::holds_alternative<LocalContext>(context); }

@@ -1,38 +1,11 @@
 #include "dpi_awareness.hpp"
 
-#include <string>
+#include "system_library.hpp"
 
 namespace corvel::shell::win32 {
 namespace {
 
 constexpr int process_per_monitor_dpi_aware = 2;  // PROCESS_PER_MONITOR_DPI_AWARE
-
-// A DLL from the system folder, released again at the end: the awareness
-// stays with the process.
-class SystemLibrary {
- public:
-  explicit SystemLibrary(const wchar_t* name) : module_(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
-    // Windows 7 without its loader update does not know the flag.
-    if (!module_ && GetLastError() == ERROR_INVALID_PARAMETER) {
-      wchar_t folder[MAX_PATH];
-      const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-      if (length > 0 && length < MAX_PATH) module_ = LoadLibraryW((std::wstring(folder) + L"\\" + name).c_str());
-    }
-  }
-  SystemLibrary(const SystemLibrary&) = delete;
-  SystemLibrary& operator=(const SystemLibrary&) = delete;
-  ~SystemLibrary() {
-    if (module_) FreeLibrary(module_);
-  }
-  template <class Function>
-  Function* find(const char* name) const {
-    if (!module_) return nullptr;
-    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
-  }
-
- private:
-  HMODULE module_;
-};
 
 }  // namespace
 

@@ -71,7 +71,7 @@ struct ICoreWebView2 : IUnknown {
   CORVEL_WV2_UNUSED_SLOT(get_DocumentTitle);                                                    // 48
   CORVEL_WV2_UNUSED_SLOT(AddHostObjectToScript);                                                // 49
   CORVEL_WV2_UNUSED_SLOT(RemoveHostObjectFromScript);                                           // 50
-  CORVEL_WV2_UNUSED_SLOT(OpenDevToolsWindow);                                                   // 51
+  virtual HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() = 0;                                  // 51
   CORVEL_WV2_UNUSED_SLOT(add_ContainsFullScreenElementChanged);                                 // 52
   CORVEL_WV2_UNUSED_SLOT(remove_ContainsFullScreenElementChanged);                              // 53
   CORVEL_WV2_UNUSED_SLOT(get_ContainsFullScreenElement);                                        // 54

@@ -16,6 +16,11 @@ std::expected<StartedEnvironment, HRESULT> start_environment(
   HMODULE module = LoadLibraryExW(runtime->client_dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) return std::unexpected(HRESULT_FROM_WIN32(GetLastError()));
   RuntimeLibrary library(module);
+  // The runtime's own threads and late callbacks may outlive every object of
+  // ours, so the client DLL stays until the process ends.
+  HMODULE pinned = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<LPCWSTR>(module), &pinned);
   const auto create = reinterpret_cast<CreateEnvironmentExport>(
       reinterpret_cast<void*>(GetProcAddress(module, create_environment_export_name)));
   if (!create) return std::unexpected(HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND));

@@ -15,8 +15,8 @@
 
 namespace corvel::webview2 {
 
-// The loaded client DLL. It has to outlive every object the runtime handed
-// out, so its owner keeps it until after the environment is released.
+// Our reference to the loaded client DLL. The loader pins the DLL as well, so
+// it stays loaded to the end of the process whatever happens to this.
 class RuntimeLibrary {
  public:
   explicit RuntimeLibrary(HMODULE module) : module_(module) {}

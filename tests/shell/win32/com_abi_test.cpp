@@ -64,6 +64,7 @@ TEST(WebView2Declarations, MethodsSitInTheRuntimesSlots) {
   EXPECT_EQ(slot(&ICoreWebView2::PostWebMessageAsString), 33u);
   EXPECT_EQ(slot(&ICoreWebView2::add_WebMessageReceived), 34u);
   EXPECT_EQ(slot(&ICoreWebView2::add_NewWindowRequested), 44u);
+  EXPECT_EQ(slot(&ICoreWebView2::OpenDevToolsWindow), 51u);
   EXPECT_EQ(slot(&ICoreWebView2::add_WebResourceRequested), 55u);
   EXPECT_EQ(slot(&ICoreWebView2::AddWebResourceRequestedFilter), 57u);
   EXPECT_EQ(slot(&ICoreWebView2::unused_remove_WindowCloseRequested), 60u);

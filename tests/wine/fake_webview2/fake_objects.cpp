@@ -294,6 +294,11 @@ HRESULT FakeWebView::AddWebResourceRequestedFilter(const LPCWSTR uri, const WebR
   return S_OK;
 }
 
+HRESULT FakeWebView::OpenDevToolsWindow() {
+  log_call("WebView.OpenDevToolsWindow");
+  return S_OK;
+}
+
 bool FakeWebView::filter_matches(const std::wstring& uri) const {
   for (const auto& filter : filters_) {
     if (glob_matches(filter, uri)) return true;

@@ -78,6 +78,7 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
                                                      EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                           const WebResourceContext resource_context) override;
+  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override;
   FAKE_UNUSED(NavigateToString)
   FAKE_UNUSED(add_NavigationStarting)
   FAKE_UNUSED(remove_NavigationStarting)
@@ -111,7 +112,6 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
   FAKE_UNUSED(get_DocumentTitle)
   FAKE_UNUSED(AddHostObjectToScript)
   FAKE_UNUSED(RemoveHostObjectFromScript)
-  FAKE_UNUSED(OpenDevToolsWindow)
   FAKE_UNUSED(add_ContainsFullScreenElementChanged)
   FAKE_UNUSED(remove_ContainsFullScreenElementChanged)
   FAKE_UNUSED(get_ContainsFullScreenElement)

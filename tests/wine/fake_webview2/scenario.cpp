@@ -88,8 +88,14 @@ void Scenario::run_step(const Json& step) {
   } else if (action == "inspect_window") {
     log_event("window", inspect_window(controller_->parent()));
   } else if (action == "focus_window") {
+    // Another window takes the activation first, so the host's window gets
+    // activated again.
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    log_event("other_window_active", {{"host_active", GetActiveWindow() == controller_->parent()}});
     SetForegroundWindow(controller_->parent());
-    SetActiveWindow(controller_->parent());
+    DestroyWindow(other);
   } else if (action == "close_window") {
     PostMessageW(controller_->parent(), WM_CLOSE, 0, 0);
   }

@@ -17,7 +17,8 @@
 //   {"do": "process_failed", "kind": 1}
 //   {"do": "resource_request", "uri": URL}
 //   {"do": "inspect_window"}                   logs the host window's geometry
-//   {"do": "focus_window"}                     activates the host window
+//   {"do": "focus_window"}                     activates another window, then
+//                                              the host's again
 //   {"do": "wait", "milliseconds": N}
 //   {"do": "close_window"}                     posts WM_CLOSE to the host window
 

@@ -1,0 +1,368 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Windows program under Wine with the stand-in
+WebView2 runtime. Each test class runs the program once with a scenario of
+page events and checks the stand-in's call log, the window and the exit code.
+
+  wine_e2e.py --program corvel-dirore.exe --runtime <stand-in folder>
+              --probe wine_probe.exe --work <folder> --app-url <URL>
+              --icon icons/icon.ico --tools tools [unittest arguments]
+"""
+
+import argparse
+import json
+import pathlib
+import sys
+import unittest
+import urllib.parse
+
+from wine_session import WineSession
+
+ARGS = None
+DEVICE_GLOBAL = "window.__CORVEL_DEVICE__"
+BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+                     "--autoplay-policy=no-user-gesture-required")
+
+
+def session():
+    return WineSession(ARGS.work, ARGS.program, ARGS.runtime, ARGS.probe)
+
+
+def app_url(host=None, path="/", scheme=None):
+    parts = urllib.parse.urlsplit(ARGS.app_url)
+    return urllib.parse.urlunsplit((scheme or parts.scheme, host or parts.netloc, path, "", ""))
+
+
+def www_host():
+    return "www." + urllib.parse.urlsplit(ARGS.app_url).netloc
+
+
+def api_host():
+    return "api." + urllib.parse.urlsplit(ARGS.app_url).netloc
+
+
+def device_scripts(run):
+    return [i for i, e in enumerate(run.log) if e.get("call") == "WebView.ExecuteScript"
+            and DEVICE_GLOBAL in (e.get("script") or "")]
+
+
+def embedded_icon_rgba():
+    sys.path.insert(0, str(ARGS.tools))
+    import icon_formats  # noqa: E402 (the project's own reader)
+    entries = icon_formats.read_ico(pathlib.Path(ARGS.icon).read_bytes())
+    return icon_formats.decode_png(entries[0].data).rgba
+
+
+class Startup(unittest.TestCase):
+    """One ordinary run at 96 DPI: start-up calls, deliveries of the device
+    script, the window, the internal origin, a renderer failure, the end."""
+
+    @classmethod
+    def setUpClass(cls):
+        production = app_url()
+        cls.scenario = {"steps": [
+            {"do": "inspect_window"},                                                 # 0
+            {"do": "focus_window"},                                                   # 1
+            {"do": "content_loading", "source": production},                          # 2
+            {"do": "navigation_completed", "success": True},                          # 3
+            {"do": "content_loading", "source": app_url(path="/missing")},            # 4
+            {"do": "navigation_completed", "success": False},                         # 5
+            {"do": "content_loading", "source": ""},                                  # 6
+            {"do": "navigation_completed", "success": False},                         # 7
+            {"do": "content_loading", "source": "relative/page.html"},                # 8
+            {"do": "navigation_completed", "success": True},                          # 9
+            {"do": "resource_request", "uri": "http://corvel.localhost/app.js"},      # 10
+            {"do": "resource_request", "uri": "https://elsewhere.example/app.js"},    # 11
+            {"do": "process_failed", "kind": 1},                                      # 12
+            {"do": "content_loading", "source": production},                          # 13
+            {"do": "navigation_completed", "success": True},                          # 14
+            {"do": "close_window"},                                                   # 15
+        ]}
+        with session() as wine:
+            wine.set_dpi(96)
+            cls.local_app_data = wine.probe_output("local-app-data")[1].strip()
+            cls.program_run = wine.run(cls.scenario)
+
+    def setUp(self):
+        self.assertTrue(self.program_run.log, self.program_run.describe())
+
+    def test_ends_with_exit_code_0_after_the_window_is_closed(self):
+        self.assertEqual(self.program_run.exit_code, 0, self.program_run.describe())
+        closed = self.program_run.step_index(15)
+        self.program_run.index(lambda e: e.get("call") == "Controller.Close", closed)
+
+    def test_environment_gets_our_arguments_and_profile_folder(self):
+        (create,) = self.program_run.calls("CreateWebViewEnvironmentWithOptionsInternal")
+        self.assertEqual(create["options"]["additional_browser_arguments"], BROWSER_ARGUMENTS)
+        self.assertIsNone(create["options"]["language"])
+        self.assertFalse(create["options"]["allow_single_sign_on"])
+        self.assertEqual(create["runtime_type"], 1)  # the stand-in is a fixed-version folder
+        self.assertTrue(create["check_running_instance"])
+        self.assertTrue(create["apartment_is_sta"])
+        self.assertTrue(self.local_app_data, "the probe found no local application-data folder")
+        self.assertEqual(create["user_data_folder"], self.local_app_data + "\\vud.izuvozudezir.ovazeru")
+
+    def test_settings(self):
+        settings = {e["call"].split(".")[1]: e["value"] for e in self.program_run.log
+                    if e.get("call", "").startswith("Settings.")}
+        self.assertEqual(settings, {"put_IsStatusBarEnabled": False, "put_AreDevToolsEnabled": False,
+                                    "put_IsScriptEnabled": True, "put_IsWebMessageEnabled": True})
+        self.assertEqual(self.program_run.calls("unexpected"), [])
+
+    def test_bridge_scripts_are_in_place_before_navigating(self):
+        navigate = self.program_run.index(lambda e: e.get("call") == "WebView.Navigate")
+        self.assertEqual(self.program_run.log[navigate]["uri"], app_url())
+        added = self.program_run.index(lambda e: e.get("call") == "WebView.AddScriptToExecuteOnDocumentCreated")
+        self.assertLess(added, navigate)
+        script = self.program_run.log[added]["script"]
+        for text in ('defineProperty(window, "ipc"', "__CORVEL_SHELL__", "chrome.webview",
+                     "data-corvel-drag-region", '"windowLabel":"main"'):
+            self.assertIn(text, script)
+        self.assertRegex(self.program_run.log[added]["token"], "^[0-9a-f]{32}$")
+
+    def test_each_document_gets_a_fresh_token(self):
+        adds = self.program_run.calls("WebView.AddScriptToExecuteOnDocumentCreated")
+        removes = self.program_run.calls("WebView.RemoveScriptToExecuteOnDocumentCreated")
+        content_loadings = [e for e in self.program_run.log if e.get("event") == "ContentLoading"]
+        self.assertEqual(len(adds), 1 + len(content_loadings))
+        self.assertEqual(len({add["token"] for add in adds}), len(adds))
+        self.assertEqual([r["id"] for r in removes], [a["id"] for a in adds[:-1]])
+
+    def test_device_script_once_at_setup_and_twice_per_navigation(self):
+        deliveries = device_scripts(self.program_run)
+        navigate = self.program_run.index(lambda e: e.get("call") == "WebView.Navigate")
+        first_step = self.program_run.step_index(0)
+        at_setup = [i for i in deliveries if i < first_step]
+        self.assertEqual(len(at_setup), 1, self.program_run.describe())
+        self.assertGreater(at_setup[0], navigate)
+
+        def between(first, last):
+            return len([i for i in deliveries if self.program_run.step_index(first) < i < self.program_run.step_index(last)])
+
+        self.assertEqual(between(2, 3), 1)    # content loading
+        self.assertEqual(between(3, 4), 1)    # navigation completed
+        self.assertEqual(between(4, 6), 2)    # a failed navigation delivers too
+        self.assertEqual(between(6, 10), 0)   # no absolute URL, no hook
+        self.assertEqual(between(13, 15), 2)  # after the renderer failed and the page came back
+        self.assertEqual(len(deliveries), 7)
+        script = self.program_run.log[deliveries[0]]["script"]
+        self.assertTrue(script.startswith("(function(){\n      try {\n        var data = {\"platform\":\"windows\""))
+        self.assertIn("localStorage.setItem('corvel_device_fingerprint'", script)
+
+    def test_renderer_failure_reloads(self):
+        failed = self.program_run.step_index(12)
+        reload = self.program_run.index(lambda e: e.get("call") == "WebView.Reload", failed)
+        self.assertLess(reload, self.program_run.step_index(13))
+        self.assertEqual(len(self.program_run.calls("WebView.Reload")), 1)
+
+    def test_internal_origin_answers_asset_not_found(self):
+        filters = self.program_run.calls("WebView.AddWebResourceRequestedFilter")
+        self.assertEqual([(f["uri"], f["context"]) for f in filters], [("http://corvel.localhost/*", 0)])
+        (response,) = self.program_run.calls("WebResourceRequestedEventArgs.put_Response")
+        self.assertEqual(response["uri"], "http://corvel.localhost/app.js")
+        self.assertEqual(response["response"]["status"], 404)
+        self.assertEqual(response["response"]["content"], "asset not found: /app.js")
+        unfiltered = [e for e in self.program_run.log if e.get("event") == "WebResourceRequested.unfiltered"]
+        self.assertEqual([e["uri"] for e in unfiltered], ["https://elsewhere.example/app.js"])
+
+    def test_window_at_96_dpi(self):
+        window = next(e for e in self.program_run.log if e.get("event") == "window")
+        self.assertEqual(window["dpi"], 96)
+        self.assertEqual(window["title"], "Corvel Dirore")
+        self.assertEqual(window["client"], {"width": 1280, "height": 800})
+        self.assertTrue(window["resizable"])
+        self.assertTrue(window["maximizable"])
+        self.assertTrue(window["visible"])
+        check_centred(self, window)
+        check_min_track(self, window, 900, 600)
+        bounds = self.program_run.calls("Controller.put_Bounds")[0]
+        self.assertEqual((bounds["right"] - bounds["left"], bounds["bottom"] - bounds["top"]), (1280, 800))
+
+    def test_small_icon_is_the_embedded_image(self):
+        window = next(e for e in self.program_run.log if e.get("event") == "window")
+        icon = window["small_icon"]
+        self.assertIsNotNone(icon)
+        self.assertEqual((icon["width"], icon["height"], icon["rows"]), (32, 32, 32))
+        self.assertEqual(bytes.fromhex(icon["rgba"]), embedded_icon_rgba())
+
+    def test_focus_goes_into_the_web_view_on_activation(self):
+        focused = self.program_run.step_index(1)
+        self.program_run.index(lambda e: e.get("call") == "Controller.MoveFocus" and e["reason"] == 0, focused)
+
+
+def check_centred(test, window):
+    frame, area = window["frame"], window["work_area"]
+    test.assertLessEqual(abs((frame["left"] - area["left"]) - (area["right"] - frame["right"])), 1, window)
+    test.assertLessEqual(abs((frame["top"] - area["top"]) - (area["bottom"] - frame["bottom"])), 1, window)
+
+
+def check_min_track(test, window, width, height):
+    """The minimum track size is the frame around a client area of width x
+    height logical pixels at the window's DPI."""
+    scale = window["dpi"] / 96
+    frame, client = window["frame"], window["client"]
+    border_x = (frame["right"] - frame["left"]) - client["width"]
+    border_y = (frame["bottom"] - frame["top"]) - client["height"]
+    test.assertEqual(window["min_track"], {"width": round(width * scale) + border_x,
+                                           "height": round(height * scale) + border_y})
+
+
+class HighDpi(unittest.TestCase):
+    """The window at 144 DPI (150 %)."""
+
+    @classmethod
+    def setUpClass(cls):
+        with session() as wine:
+            wine.set_dpi(144)
+            try:
+                cls.program_run = wine.run({"steps": [{"do": "inspect_window"}, {"do": "close_window"}]})
+            finally:
+                wine.set_dpi(96)
+
+    def test_window_is_scaled(self):
+        self.assertEqual(self.program_run.exit_code, 0, self.program_run.describe())
+        window = next(e for e in self.program_run.log if e.get("event") == "window")
+        self.assertEqual(window["dpi"], 144)
+        self.assertEqual(window["client"], {"width": 1920, "height": 1200})
+        check_centred(self, window)
+        check_min_track(self, window, 900, 600)
+        bounds = self.program_run.calls("Controller.put_Bounds")[0]
+        self.assertEqual((bounds["right"] - bounds["left"], bounds["bottom"] - bounds["top"]), (1920, 1200))
+
+
+class Bridge(unittest.TestCase):
+    """Page bridge requests from the production origin, its www and api hosts
+    and other hosts, answered through the channel with the exact texts."""
+
+    # (source document, request key, expected answer), one message each.
+    CASES = [
+        ("production", "plugin:app|version", {"ok": True, "value": "0.1.0"}),
+        ("production", "plugin:window|title", {"ok": True, "value": "Corvel Dirore"}),
+        ("production", "plugin:window|set_title", {"ok": False, "error": "Command plugin:window|set_title not allowed by ACL"}),
+        ("production", "plugin:tray|new", {"ok": False, "error": "Command new not found"}),
+        ("production", "plugin:log|log", {"ok": False, "error": "Command plugin:log|log not allowed by ACL"}),
+        ("production", "no_prefix", {"ok": False, "error": "Command no_prefix not found"}),
+        ("www", "plugin:app|version", {"ok": True, "value": "0.1.0"}),
+        ("www", "no_prefix", {"ok": False, "error": "Command no_prefix not allowed by ACL"}),
+        ("api", "plugin:window|scale_factor", {"ok": True, "value": 1.0}),
+        ("other", "plugin:app|version", {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}),
+        ("unencrypted", "plugin:app|version", {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        documents = {
+            "production": app_url(path="/trade"),
+            "www": app_url(host=www_host(), path="/"),
+            "api": app_url(host=api_host(), path="/v1/x"),
+            "other": "https://evil.example/",
+            "unencrypted": app_url(scheme="http"),
+        }
+        steps = []
+        cls.expected = {}
+        current = None
+        next_id = 1
+        for document, key, answer in cls.CASES:
+            if document != current:
+                steps.append({"do": "content_loading", "source": documents[document]})
+                current = document
+            cls.expected[next_id] = answer
+            steps.append({"do": "web_message", "body": json.dumps({"id": next_id, "key": key, "args": {}})})
+            next_id += 1
+        # Back on the production page: a message the runtime says came from
+        # another document, and one with a token of no document.
+        steps.append({"do": "content_loading", "source": documents["production"]})
+        cls.spoofed_id, cls.stale_id, cls.after_history_id = next_id, next_id + 1, next_id + 2
+        steps.append({"do": "web_message", "source": "https://evil.example/",
+                      "body": json.dumps({"id": cls.spoofed_id, "key": "plugin:app|version"})})
+        steps.append({"do": "web_message", "token": "0" * 32,
+                      "body": json.dumps({"id": cls.stale_id, "key": "plugin:app|version"})})
+        # A same-document URL change keeps the page's standing.
+        steps.append({"do": "source_changed", "source": app_url(path="/trade#orders"), "new_document": False})
+        steps.append({"do": "web_message", "body": json.dumps({"id": cls.after_history_id, "key": "plugin:app|name"})})
+        steps.append({"do": "web_message", "body": "not json at all"})
+        steps.append({"do": "wait", "milliseconds": 300})
+        steps.append({"do": "close_window"})
+        with session() as wine:
+            wine.set_dpi(96)
+            cls.program_run = wine.run({"steps": steps})
+        cls.answers = {}
+        cls.unnumbered = []
+        for entry in cls.program_run.calls("WebView.PostWebMessageAsString"):
+            answer = json.loads(entry["message"])
+            if answer.get("id") is None:
+                cls.unnumbered.append(answer)
+            else:
+                cls.answers[answer.pop("id")] = answer
+
+    def test_answers_follow_the_permission_set(self):
+        self.assertEqual(self.program_run.exit_code, 0, self.program_run.describe())
+        for number, expected in self.expected.items():
+            with self.subTest(case=self.CASES[number - 1]):
+                self.assertEqual(self.answers.get(number), expected)
+
+    def test_origin_is_the_runtimes_not_the_messages(self):
+        refused = {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}
+        self.assertEqual(self.answers.get(self.spoofed_id), refused)
+        self.assertEqual(self.answers.get(self.stale_id), refused)
+        self.assertEqual(self.answers.get(self.after_history_id), {"ok": True, "value": "Corvel Dirore"})
+
+    def test_nothing_posted_that_is_not_a_bridge_answer(self):
+        self.assertEqual(len(self.answers), len(self.expected) + 3)
+        self.assertEqual(len(self.unnumbered), 1)  # the unparsable request
+        self.assertEqual(self.program_run.calls("WebView.PostWebMessageAsJson"), [])
+
+
+class MissingRuntime(unittest.TestCase):
+    """No runtime: the browser folder variable names an empty folder and the
+    prefix has no runtime registered."""
+
+    @classmethod
+    def setUpClass(cls):
+        with session() as wine:
+            empty = pathlib.Path(ARGS.work) / "empty-runtime-folder"
+            empty.mkdir(exist_ok=True)
+            process, log = wine.start(runtime_folder=empty)
+            cls.probe_code, cls.probe_text = wine.probe_output("dialog", "Error", "60000", timeout=90)
+            cls.stdout, cls.stderr = process.communicate(timeout=60)
+            cls.exit_code = process.returncode
+            cls.log_exists = log.stat().st_size > 0
+
+    def test_dialog_shows_the_texts_and_link(self):
+        self.assertEqual(self.probe_code, 0, "no dialog titled Error appeared; stderr:\n" + self.stderr)
+        dialog = json.loads(self.probe_text)
+        self.assertEqual(dialog["title"], "Error")
+        texts = "\n".join(control["text"] for control in dialog["controls"])
+        self.assertIn("Could not find the WebView2 Runtime.", texts)
+        self.assertIn("You may have it installed on another user account, but it is not available for this one.",
+                      texts)
+        self.assertIn("Microsoft's download page", texts)
+        self.assertIn("https://developer.microsoft.com/microsoft-edge/webview2/", texts)
+
+    def test_program_ends_with_the_documented_exit_code(self):
+        self.assertEqual(self.exit_code, 101, self.stderr)
+        self.assertIn("could not find the WebView2 Runtime", self.stderr)
+        self.assertFalse(self.log_exists, "nothing of a runtime may have been called")
+
+
+class RuntimeFailure(unittest.TestCase):
+    """A runtime that is found but fails to start."""
+
+    def test_start_failure_ends_with_101_and_a_report(self):
+        with session() as wine:
+            run = wine.run({"environment_result": -2147467259})  # E_FAIL
+        self.assertEqual(run.exit_code, 101, run.describe())
+        self.assertIn("the WebView2 Runtime did not start (0x80004005)", run.stderr)
+        self.assertEqual(run.calls("Environment.CreateCoreWebView2Controller"), [])
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for option in ("program", "runtime", "probe", "work", "app-url", "icon", "tools"):
+        parser.add_argument("--" + option, required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,106 @@
+// A helper the Wine tests run beside the program, in the same Wine prefix:
+//
+//   wine_probe local-app-data
+//       prints the user's local application-data folder
+//   wine_probe dialog <title> <timeout ms>
+//       waits for a dialog window with that title, prints it as one JSON
+//       object (its title and the class and text of every control in it), and
+//       presses its OK button; exit code 1 when none appears in time
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string to_utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
+  return result;
+}
+
+std::wstring window_text(HWND window) {
+  wchar_t text[2048] = L"";
+  // WM_GETTEXT works across processes for controls, unlike GetWindowText.
+  SendMessageTimeoutW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+  return text;
+}
+
+std::wstring class_of(HWND window) {
+  wchar_t name[256] = L"";
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+int local_app_data() {
+  PWSTR folder = nullptr;
+  if (FAILED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) return 1;
+  std::printf("%s\n", to_utf8(folder).c_str());
+  CoTaskMemFree(folder);
+  return 0;
+}
+
+struct Search {
+  std::wstring title;
+  HWND found = nullptr;
+};
+
+int dialog(const std::wstring& title, DWORD timeout_ms) {
+  Search search{title};
+  const DWORD start = GetTickCount();
+  while (!search.found && GetTickCount() - start < timeout_ms) {
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* wanted = reinterpret_cast<Search*>(data);
+          if (IsWindowVisible(window) && class_of(window) == L"#32770" && window_text(window) == wanted->title) {
+            wanted->found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found) Sleep(100);
+  }
+  if (!search.found) return 1;
+  Sleep(300);  // let it finish laying out its controls
+
+  Json controls = Json::array();
+  EnumChildWindows(
+      search.found,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* list = reinterpret_cast<Json*>(data);
+        list->push_back({{"class", to_utf8(class_of(child))},
+                         {"text", to_utf8(window_text(child))},
+                         {"id", GetDlgCtrlID(child)},
+                         {"visible", IsWindowVisible(child) != FALSE}});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&controls));
+  const Json report = {{"title", to_utf8(window_text(search.found))},
+                       {"controls", controls},
+                       {"owner", GetWindow(search.found, GW_OWNER) != nullptr}};
+  std::printf("%s\n", report.dump().c_str());
+  std::fflush(stdout);
+  PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::vector<std::wstring> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == L"local-app-data") return local_app_data();
+  if (args.size() == 3 && args[0] == L"dialog") return dialog(args[1], static_cast<DWORD>(std::stoul(args[2])));
+  std::fprintf(stderr, "usage: wine_probe local-app-data | dialog <title> <timeout ms>\n");
+  return 2;
+}

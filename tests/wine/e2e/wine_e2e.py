@@ -312,6 +312,46 @@ class Bridge(unittest.TestCase):
         self.assertEqual(self.program_run.calls("WebView.PostWebMessageAsJson"), [])
 
 
+class BrowserProcessExit(unittest.TestCase):
+    """The runtime's browser process dies: the web view is built again in a
+    new environment and goes back to the page it showed."""
+
+    @classmethod
+    def setUpClass(cls):
+        page = app_url(path="/trade")
+        steps = [
+            {"do": "content_loading", "source": page},                               # 0
+            {"do": "navigation_completed", "success": True},                         # 1
+            {"do": "process_failed", "kind": 0},                                     # 2
+            {"do": "content_loading", "source": page},                               # 3
+            {"do": "navigation_completed", "success": True},                         # 4
+            {"do": "web_message", "body": json.dumps({"id": 1, "key": "plugin:app|version"})},  # 5
+            {"do": "close_window"},                                                  # 6
+        ]
+        with session() as wine:
+            cls.program_run = wine.run({"steps": steps})
+
+    def test_web_view_comes_back_at_its_page(self):
+        run = self.program_run
+        self.assertEqual(run.exit_code, 0, run.describe())
+        self.assertEqual(len(run.calls("CreateWebViewEnvironmentWithOptionsInternal")), 2, run.describe())
+        failed = run.step_index(2)
+        closed = run.index(lambda e: e.get("call") == "Controller.Close", failed)
+        created = run.index(lambda e: e.get("call") == "Environment.CreateCoreWebView2Controller", closed)
+        script = run.index(lambda e: e.get("call") == "WebView.AddScriptToExecuteOnDocumentCreated", created)
+        navigate = run.index(lambda e: e.get("call") == "WebView.Navigate", script)
+        self.assertEqual(run.log[navigate]["uri"], app_url(path="/trade"))
+        self.assertLess(navigate, run.step_index(3))
+        self.assertEqual(run.calls("WebView.Reload"), [])
+
+    def test_new_web_view_delivers_and_answers(self):
+        run = self.program_run
+        after = run.step_index(3)
+        self.assertEqual(len([i for i in device_scripts(run) if i > after]), 2)
+        (answer,) = run.calls("WebView.PostWebMessageAsString")
+        self.assertEqual(json.loads(answer["message"]), {"id": 1, "ok": True, "value": "0.1.0"})
+
+
 class MissingRuntime(unittest.TestCase):
     """No runtime: the browser folder variable names an empty folder and the
     prefix has no runtime registered."""

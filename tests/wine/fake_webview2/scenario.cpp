@@ -51,12 +51,21 @@ void Scenario::attach(ComPtr<FakeController> controller) { controller_ = std::mo
 void Scenario::detach() { controller_.reset(); }
 
 void Scenario::start() {
+  // Web views made later (after the browser process died) navigate too.
+  if (started_) return;
+  started_ = true;
   run_later([this] { play(0); });
 }
 
-void Scenario::play(std::size_t index) {
+void Scenario::play(std::size_t index, int waited) {
   const Json& steps = script_.contains("steps") ? script_["steps"] : Json::array();
-  if (!controller_ || index >= steps.size()) return;
+  if (index >= steps.size()) return;
+  if (!controller_ || !controller_->webview().navigated()) {
+    // Between a closed controller and the host's next one, until that one
+    // has navigated: wait a while.
+    if (waited < 200) run_later([this, index, waited] { play(index, waited + 1); }, 25);
+    return;
+  }
   const Json& step = steps[index];
   log_event("step", {{"index", index}, {"step", step}});
   run_step(step);

@@ -6,7 +6,8 @@
 //
 // The results (HRESULTs, default 0) go to the creation handlers. The steps
 // start once the host first navigates, one after another from the host's
-// message loop:
+// message loop; while the host has no controller that navigated (it
+// replaces one whose browser process died) they wait for it:
 //
 //   {"do": "content_loading", "source": URL}   a new document at URL commits
 //   {"do": "source_changed", "source": URL, "new_document": false}
@@ -14,7 +15,7 @@
 //   {"do": "web_message", "source": URL, "token": "current", "body": TEXT}
 //        a message from the document at `source` (default: the current
 //        one); token "current" is the page token of the current document
-//   {"do": "process_failed", "kind": 1}
+//   {"do": "process_failed", "kind": 1}         0: browser, 1: renderer
 //   {"do": "resource_request", "uri": URL}
 //   {"do": "inspect_window"}                   logs the host window's geometry
 //   {"do": "focus_window"}                     activates another window, then
@@ -42,11 +43,12 @@ class Scenario {
   void start();
 
  private:
-  void play(std::size_t index);
+  void play(std::size_t index, int waited = 0);
   void run_step(const Json& step);
 
   Json script_;
   ComPtr<FakeController> controller_;
+  bool started_ = false;
 };
 
 // The one scenario of this process.

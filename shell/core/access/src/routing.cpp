@@ -28,13 +28,18 @@ bool is_served(std::string_view module, std::span<const std::string_view> served
   return module == bridge_module_name || std::ranges::find(served_modules, module) != served_modules.end();
 }
 
-}  // namespace
-
-std::string command_not_found(std::string_view name) {
-  std::string message = "Command ";
-  message.append(name).append(" not found");
+// "Command " + subject + verdict, in one allocation.
+std::string command_message(std::string_view subject, std::string_view verdict) {
+  constexpr std::string_view lead = "Command ";
+  std::string message;
+  message.reserve(lead.size() + subject.size() + verdict.size());
+  message.append(lead).append(subject).append(verdict);
   return message;
 }
+
+}  // namespace
+
+std::string command_not_found(std::string_view name) { return command_message(name, " not found"); }
 
 Route route_request(const AccessAuthority& authority, const CommandRequest& request,
                     std::span<const std::string_view> served_modules) {
@@ -50,9 +55,7 @@ Route route_request(const AccessAuthority& authority, const CommandRequest& requ
     return DispatchToModule{target.module, target.command, std::move(*grants)};
   }
 
-  std::string message = "Command ";
-  message.append(request.key).append(" not allowed by ACL");
-  return RejectRequest{std::move(message)};
+  return RejectRequest{command_message(request.key, " not allowed by ACL")};
 }
 
 }  // namespace corvel::shell

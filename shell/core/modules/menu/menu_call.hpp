@@ -1,0 +1,26 @@
+#pragma once
+// What a menu command works with: the calling web view's resource table,
+// the menus of its window, and the labels of both.
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/menu/window_menus.hpp"
+#include "modules/resources/resource_table.hpp"
+
+namespace corvel::shell::menus {
+
+using Json = nlohmann::json;
+using CommandResult = std::expected<Json, std::string>;
+
+struct MenuCall {
+  resources::ResourceTable& resources;  // the calling web view's
+  WindowMenus& menus;                   // its window's
+  std::string_view window_label;
+  std::string_view webview_label;
+};
+
+}  // namespace corvel::shell::menus

@@ -113,6 +113,15 @@ struct ICoreWebView2Settings : IUnknown {
   ~ICoreWebView2Settings() = default;
 };
 
+// Asked for only when a window declares a user agent of its own.
+struct ICoreWebView2Settings2 : ICoreWebView2Settings {
+  static constexpr GUID iid = guid("ee9a0f68-f46c-4e32-ac23-ef8cac224d2a");
+  CORVEL_WV2_UNUSED_SLOT(get_UserAgent);                                // 21
+  virtual HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) = 0;  // 22
+ protected:
+  ~ICoreWebView2Settings2() = default;
+};
+
 struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler : IUnknown {
   static constexpr GUID iid = guid("b99369f3-9b11-47b5-bc6f-8e7895fcea17");
   // `id` names the added script.

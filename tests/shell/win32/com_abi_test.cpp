@@ -74,6 +74,7 @@ TEST(WebView2Declarations, MethodsSitInTheRuntimesSlots) {
   EXPECT_EQ(slot(&ICoreWebView2Settings::put_IsStatusBarEnabled), 10u);
   EXPECT_EQ(slot(&ICoreWebView2Settings::put_AreDevToolsEnabled), 12u);
   EXPECT_EQ(slot(&ICoreWebView2Settings::unused_put_IsBuiltInErrorPageEnabled), 20u);
+  EXPECT_EQ(slot(&ICoreWebView2Settings2::put_UserAgent), 22u);
 
   EXPECT_EQ(slot(&ICoreWebView2WebMessageReceivedEventArgs::get_Source), 3u);
   EXPECT_EQ(slot(&ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson), 4u);

@@ -1,0 +1,113 @@
+#include "modules/events/event_bus.hpp"
+
+#include <algorithm>
+
+#include "modules/events/event_names.hpp"
+
+namespace corvel::shell::events {
+
+namespace {
+
+constexpr std::uint64_t max_page_number = (std::uint64_t{1} << 53) - 1;
+
+}  // namespace
+
+bool EventTarget::reaches(std::string_view webview_label, std::string_view window_label) const {
+  switch (kind) {
+    case Kind::any:
+      return true;
+    case Kind::window:
+      return window_label == label;
+    case Kind::webview:
+      return webview_label == label;
+    case Kind::label:
+      return webview_label == label || window_label == label;
+  }
+  return false;
+}
+
+std::string script_json(const nlohmann::json& value) {
+  return value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+EventBus::WebviewListeners* EventBus::find(std::string_view webview_label) {
+  const auto found = std::ranges::find(webviews_, webview_label, &WebviewListeners::webview_label);
+  return found == webviews_.end() ? nullptr : &*found;
+}
+
+std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview_label,
+                                                        std::string_view window_label, std::string_view event,
+                                                        HandlerId handler) {
+  if (auto valid = check_event_name(event); !valid) {
+    return std::unexpected(valid.error());
+  }
+  if (handler > max_page_number) {
+    return std::unexpected(std::string{"invalid args: \"handler\" must be an integer from 0 to 2^53 - 1"});
+  }
+  WebviewListeners* webview = find(webview_label);
+  if (webview == nullptr) {
+    webview = &webviews_.emplace_back(
+        WebviewListeners{std::string{webview_label}, std::string{window_label}, {}});
+  }
+  if (webview->listeners.size() >= max_listeners_per_webview) {
+    return std::unexpected("listener limit reached: a page may have at most " +
+                           std::to_string(max_listeners_per_webview) + " listeners; unlisten some first");
+  }
+  if (next_id_ > max_page_number) {
+    return std::unexpected(std::string{"listener ids are used up"});
+  }
+  const ListenerId id = next_id_++;
+  webview->listeners.push_back(Listener{id, handler, std::string{event}});
+  return id;
+}
+
+std::expected<void, std::string> EventBus::unlisten(std::string_view webview_label, ListenerId id) {
+  if (WebviewListeners* webview = find(webview_label)) {
+    const auto erased = std::erase_if(webview->listeners, [id](const Listener& listener) { return listener.id == id; });
+    if (erased > 0) {
+      return {};
+    }
+  }
+  return std::unexpected("unknown listener id " + std::to_string(id) +
+                         " (never made by this page, or already removed)");
+}
+
+std::vector<Delivery> EventBus::emit(const EventTarget& target, std::string_view event,
+                                     const nlohmann::json& payload) const {
+  std::vector<Delivery> deliveries;
+  std::string arguments;  // the name and payload, made once for every web view
+  for (const auto& webview : webviews_) {
+    if (!target.reaches(webview.webview_label, webview.window_label)) {
+      continue;
+    }
+    std::string pairs;
+    for (const auto& listener : webview.listeners) {
+      if (listener.event == event) {
+        pairs += pairs.empty() ? "[" : ",[";
+        pairs += std::to_string(listener.id) + "," + std::to_string(listener.handler) + "]";
+      }
+    }
+    if (pairs.empty()) {
+      continue;
+    }
+    if (arguments.empty()) {
+      arguments = script_json(event) + "," + script_json(payload);
+    }
+    deliveries.push_back(Delivery{
+        webview.webview_label,
+        "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(" + arguments + ",[" + pairs + "])",
+    });
+  }
+  return deliveries;
+}
+
+void EventBus::drop_webview(std::string_view webview_label) {
+  std::erase_if(webviews_, [&](const WebviewListeners& webview) { return webview.webview_label == webview_label; });
+}
+
+std::size_t EventBus::listener_count(std::string_view webview_label) const {
+  const auto found = std::ranges::find(webviews_, webview_label, &WebviewListeners::webview_label);
+  return found == webviews_.end() ? 0 : found->listeners.size();
+}
+
+}  // namespace corvel::shell::events

@@ -1,0 +1,104 @@
+// The page side of the event module: the frozen global
+// window.__CORVEL_EVENTS__. Its listen, once, emit and emitTo call the
+// shell's event commands; the shell delivers events by evaluating a call of
+// its dispatch (see event_bus.hpp). A function of the bridge object
+// (window.__CORVEL_SHELL__); builtins are taken before any page script runs.
+(function (shell) {
+  "use strict";
+  var invoke = shell.invoke;
+  var then = Promise.prototype.then;
+  var reject = Promise.reject.bind(Promise);
+  var resolve = Promise.resolve.bind(Promise);
+  var freeze = Object.freeze;
+  var create = Object.create;
+  var defineProperty = Object.defineProperty;
+  var setTimer = window.setTimeout.bind(window);
+  var isArray = Array.isArray;
+
+  var callbacks = create(null); // handler number -> function
+  var nextHandler = 1;
+
+  // Resolves to a function that stops the listener (once; later calls do
+  // nothing).
+  function listen(event, callback) {
+    if (typeof callback !== "function") {
+      return reject("callback must be a function");
+    }
+    var handler = nextHandler++;
+    callbacks[handler] = callback;
+    return then.call(
+      invoke("plugin:event|listen", { event: event, handler: handler }),
+      function (id) {
+        var active = true;
+        return function unlisten() {
+          if (!active) {
+            return resolve();
+          }
+          active = false;
+          delete callbacks[handler];
+          return invoke("plugin:event|unlisten", { id: id });
+        };
+      },
+      function (error) {
+        delete callbacks[handler];
+        throw error;
+      }
+    );
+  }
+
+  function once(event, callback) {
+    if (typeof callback !== "function") {
+      return reject("callback must be a function");
+    }
+    var fired = false;
+    var listening = listen(event, function (received) {
+      if (fired) {
+        return;
+      }
+      fired = true;
+      then.call(listening, function (unlisten) {
+        unlisten();
+      });
+      callback(received);
+    });
+    return listening;
+  }
+
+  function emit(event, payload) {
+    return invoke("plugin:event|emit", { event: event, payload: payload === undefined ? null : payload });
+  }
+
+  function emitTo(target, event, payload) {
+    return invoke("plugin:event|emit_to", {
+      target: target,
+      event: event,
+      payload: payload === undefined ? null : payload,
+    });
+  }
+
+  // Called by the shell: `pairs` lists [listener id, handler number]. A
+  // callback that throws does not keep the others from their event; its
+  // error is reported as an uncaught one.
+  function dispatch(event, payload, pairs) {
+    if (!isArray(pairs)) {
+      return;
+    }
+    for (var i = 0; i < pairs.length; i++) {
+      var callback = callbacks[pairs[i][1]];
+      if (typeof callback !== "function") {
+        continue;
+      }
+      try {
+        callback({ event: event, id: pairs[i][0], payload: payload });
+      } catch (error) {
+        setTimer(function () {
+          throw error;
+        }, 0);
+      }
+    }
+  }
+
+  var events = freeze({ listen: listen, once: once, emit: emit, emitTo: emitTo, dispatch: dispatch });
+  defineProperty(window, "__CORVEL_EVENTS__", { value: events, enumerable: true });
+  return events;
+})

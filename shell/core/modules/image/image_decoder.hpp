@@ -1,0 +1,40 @@
+#pragma once
+// Decoding image files into DecodedImage: the platform supplies the decoder
+// (GdkPixbuf, WIC); the checks every platform shares happen here, before
+// and after it runs.
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/image/image.hpp"
+#include "modules/image/image_format.hpp"
+
+namespace corvel::shell::images {
+
+class ImageDecoder {
+ public:
+  virtual ~ImageDecoder() = default;
+
+  // Decodes `bytes` of `format`, whose header read_image_header has read
+  // and whose size check_image_size has allowed; ICO data is a file of one
+  // bitmap image (see first_icon). The error says why the platform could not decode it.
+  virtual std::expected<DecodedImage, std::string> decode(std::span<const std::uint8_t> bytes,
+                                                          ImageFormat format) const = 0;
+};
+
+// Recognises the format, checks the size from the header, decodes with
+// `decoder` and checks what it made. Errors are the page's texts.
+std::expected<DecodedImage, std::string> decode_image(const ImageDecoder& decoder, std::span<const std::uint8_t> bytes);
+
+// Image files larger than this are not read.
+inline constexpr std::uintmax_t max_image_file_bytes = std::uintmax_t{64} * 1024 * 1024;
+
+// The bytes of the image file at `utf8_path` (an absolute path); errors name
+// the path.
+std::expected<std::vector<std::uint8_t>, std::string> read_image_file(std::string_view utf8_path);
+
+}  // namespace corvel::shell::images

@@ -1,0 +1,128 @@
+// The event module: listeners of the calling page, and events from it to
+// every web view or to the ones a target names (event_bus.hpp).
+//
+//   listen   {event, handler}           answers the listener id
+//   unlisten {id}                       answers null
+//   emit     {event, payload?}          answers null
+//   emit_to  {target, event, payload?}  answers null
+// A target is a label (text: a web view or window of that label) or
+// {"kind": "any" | "window" | "webview" | "label", "label": text}.
+
+#include <array>
+
+#include "modules/events/event_names.hpp"
+#include "modules/services/args.hpp"
+
+namespace corvel::shell::services {
+
+namespace {
+
+using events::EventTarget;
+
+constexpr std::string_view bad_target =
+    "invalid args: \"target\" must be a label or {\"kind\": \"any\" | \"window\" | \"webview\" | \"label\", "
+    "\"label\": string}";
+
+std::expected<EventTarget, std::string> target_arg(const Json& args) {
+  if (!args.is_object() || !args.contains("target")) {
+    return std::unexpected(std::string{"invalid args: \"target\" is missing"});
+  }
+  const Json& target = args["target"];
+  if (target.is_string()) {
+    const auto& label = target.get_ref<const std::string&>();
+    if (label.empty()) {
+      return std::unexpected(std::string{bad_target});
+    }
+    return EventTarget{EventTarget::Kind::label, label};
+  }
+  if (!target.is_object()) {
+    return std::unexpected(std::string{bad_target});
+  }
+  const auto kind = string_arg(target, "kind");
+  if (!kind) {
+    return std::unexpected(std::string{bad_target});
+  }
+  if (*kind == "any") {
+    return EventTarget{EventTarget::Kind::any, ""};
+  }
+  constexpr std::array kinds{
+      std::pair{std::string_view{"window"}, EventTarget::Kind::window},
+      std::pair{std::string_view{"webview"}, EventTarget::Kind::webview},
+      std::pair{std::string_view{"label"}, EventTarget::Kind::label},
+  };
+  for (const auto& [name, value] : kinds) {
+    if (*kind == name) {
+      const auto label = string_arg(target, "label");
+      if (!label || label->empty()) {
+        return std::unexpected(std::string{bad_target});
+      }
+      return EventTarget{value, std::string{*label}};
+    }
+  }
+  return std::unexpected(std::string{bad_target});
+}
+
+CommandResult deliver(const ModuleServices& services, const EventTarget& target, const Json& args) {
+  const auto event = string_arg(args, "event");
+  if (!event) {
+    return std::unexpected(event.error());
+  }
+  if (auto allowed = events::check_page_event_name(*event); !allowed) {
+    return std::unexpected(allowed.error());
+  }
+  const Json no_payload = nullptr;
+  const auto payload = args.find("payload");
+  const Json& value = payload == args.end() ? no_payload : *payload;
+  for (auto& delivery : services.events.emit(target, *event, value)) {
+    services.scripts.evaluate_in(delivery.webview_label, std::move(delivery.script));
+  }
+  return nullptr;
+}
+
+CommandResult listen(const Json& args, const ModuleServices& services) {
+  const auto event = string_arg(args, "event");
+  const auto handler = integer_arg(args, "handler");
+  if (!event || !handler) {
+    return std::unexpected(!event ? event.error() : handler.error());
+  }
+  return services.events.listen(services.webview_label, services.window_label, *event, *handler);
+}
+
+CommandResult unlisten(const Json& args, const ModuleServices& services) {
+  const auto id = integer_arg(args, "id");
+  if (!id) {
+    return std::unexpected(id.error());
+  }
+  if (auto removed = services.events.unlisten(services.webview_label, *id); !removed) {
+    return std::unexpected(removed.error());
+  }
+  return nullptr;
+}
+
+CommandResult emit(const Json& args, const ModuleServices& services) {
+  if (auto object = check_object(args); !object) {
+    return std::unexpected(object.error());
+  }
+  return deliver(services, EventTarget{}, args);
+}
+
+CommandResult emit_to(const Json& args, const ModuleServices& services) {
+  const auto target = target_arg(args);
+  if (!target) {
+    return std::unexpected(target.error());
+  }
+  return deliver(services, *target, args);
+}
+
+constexpr std::array commands{
+    ServiceCommand{"listen", listen},
+    ServiceCommand{"unlisten", unlisten},
+    ServiceCommand{"emit", emit},
+    ServiceCommand{"emit_to", emit_to},
+};
+
+}  // namespace
+
+std::span<const ServiceCommand> event_commands() { return commands; }
+
+}  // namespace corvel::shell::services

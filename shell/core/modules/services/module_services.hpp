@@ -1,0 +1,63 @@
+#pragma once
+// What the path, image, resources and event modules' commands work with:
+// the platform's folders and image decoder, the event bus, and the calling
+// web view's labels and resource table. The runtime makes one for each call
+// of these modules.
+//
+// Commands answer JSON or the page's error text, like every module command.
+
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/events/event_bus.hpp"
+#include "modules/image/image_decoder.hpp"
+#include "modules/path/base_directory.hpp"
+#include "modules/resources/resource_table.hpp"
+
+namespace corvel::shell::services {
+
+using Json = nlohmann::json;
+using CommandResult = std::expected<Json, std::string>;
+
+// Evaluates delivery scripts of the event bus in the web views they name;
+// a web view that is gone is skipped.
+class ScriptSink {
+ public:
+  virtual void evaluate_in(std::string_view webview_label, std::string script) = 0;
+
+ protected:
+  ~ScriptSink() = default;
+};
+
+struct ModuleServices {
+  // The shell's, shared by every web view.
+  const paths::UserFolders& folders;
+  const images::ImageDecoder& decoder;
+  events::EventBus& events;
+  ScriptSink& scripts;
+  std::string_view app_identifier;     // names the application's folders
+  paths::PathStyle path_style;         // the running system's
+  std::string_view current_directory;  // where path|resolve starts from
+
+  // The caller's.
+  std::string_view webview_label;
+  std::string_view window_label;
+  resources::ResourceTable& resources;  // the calling web view's
+};
+
+struct ServiceCommand {
+  std::string_view name;
+  CommandResult (*run)(const Json& args, const ModuleServices& services);
+};
+
+// The commands of each module, by the name used in command keys.
+std::span<const ServiceCommand> path_commands();
+std::span<const ServiceCommand> image_commands();
+std::span<const ServiceCommand> resources_commands();
+std::span<const ServiceCommand> event_commands();
+
+}  // namespace corvel::shell::services

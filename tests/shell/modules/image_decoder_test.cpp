@@ -1,0 +1,85 @@
+// What every platform image decoder must do, behind the shared checks of
+// decode_image: the repository's icon files decode to the default window
+// icon's pixels (the first image of icons/icon.ico, decoded at build time),
+// bitmaps keep their rows, columns and channels, and broken data is an
+// error, never a crash.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "corvel/default_window_icon.hpp"
+#include "support/platform_decoder.hpp"
+#include "support/test_files.hpp"
+#include "support/test_images.hpp"
+
+namespace corvel::shell::testing {
+namespace {
+
+using images::decode_image;
+
+TEST(PlatformImageDecoder, IconFilesGiveTheDefaultWindowIcon) {
+  const auto decoder = make_platform_decoder();
+  const auto icon = default_window_icon_pixels();
+  for (const std::string_view file : {"icons/32x32.png", "icons/icon.ico"}) {
+    const auto image = decode_image(*decoder, read_bytes(repository_file(file)));
+    ASSERT_TRUE(image.has_value()) << file << ": " << image.error();
+    EXPECT_EQ(image->size, (images::ImageSize{32, 32})) << file;
+    EXPECT_TRUE(std::ranges::equal(image->rgba, icon)) << file;
+  }
+}
+
+TEST(PlatformImageDecoder, BitmapsKeepTheirLayout) {
+  const auto decoder = make_platform_decoder();
+  for (const bool top_down : {false, true}) {
+    const auto image = decode_image(*decoder, bmp_24bit(3, 2, top_down));
+    ASSERT_TRUE(image.has_value()) << image.error();
+    EXPECT_EQ(image->size, (images::ImageSize{3, 2}));
+    EXPECT_EQ(image->rgba, fixture_rgba(3, 2)) << (top_down ? "top-down" : "bottom-up");
+  }
+
+  const auto icon = decode_image(*decoder, ico_with_bitmap());
+  ASSERT_TRUE(icon.has_value()) << icon.error();
+  Bytes expected = fixture_rgba(2, 2);
+  for (std::uint32_t y = 0; y < 2; ++y) {
+    for (std::uint32_t x = 0; x < 2; ++x) {
+      expected[(y * 2 + x) * 4 + 3] = icon_alpha(x, y);  // straight alpha: colours unchanged
+    }
+  }
+  EXPECT_EQ(icon->rgba, expected);
+}
+
+TEST(PlatformImageDecoder, JpegIsDecodedOpaque) {
+  const auto decoder = make_platform_decoder();
+  const auto image = decode_image(*decoder, jpeg_16x8());
+  ASSERT_TRUE(image.has_value()) << image.error();
+  EXPECT_EQ(image->size, (images::ImageSize{16, 8}));
+  const std::uint8_t colour[] = {200, 100, 50, 255};
+  for (std::size_t i = 0; i < image->rgba.size(); ++i) {
+    // Decoders may round the colour transform differently.
+    EXPECT_LE(std::abs(int{image->rgba[i]} - int{colour[i % 4]}), 2) << "byte " << i;
+  }
+}
+
+TEST(PlatformImageDecoder, BrokenDataIsAnError) {
+  const auto decoder = make_platform_decoder();
+  const Bytes png = read_bytes(repository_file("icons/32x32.png"));
+  Bytes bad_crc = png;
+  bad_crc[40] ^= 0xFF;  // inside the first chunk after IHDR
+  Bytes jpeg = jpeg_16x8();
+  jpeg.resize(jpeg.size() - 8);  // the scan data cut short
+  const std::pair<std::string_view, Bytes> cases[] = {
+      {"PNG cut short", Bytes(png.begin(), png.begin() + png.size() / 2)},
+      {"PNG without image data", png_header_only(4, 4)},
+      {"PNG with a damaged chunk", bad_crc},
+      {"JPEG cut short", jpeg},
+  };
+  for (const auto& [name, bytes] : cases) {
+    const auto image = decode_image(*decoder, bytes);
+    ASSERT_FALSE(image.has_value()) << name;
+    EXPECT_TRUE(image.error().starts_with("corrupt image: ")) << name << ": " << image.error();
+  }
+}
+
+}  // namespace
+}  // namespace corvel::shell::testing

@@ -1,0 +1,71 @@
+#include "support/services_harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace corvel::shell::testing {
+
+std::expected<std::string, std::string> FakeFolders::folder(paths::UserFolder kind) const {
+  using paths::UserFolder;
+  switch (kind) {
+    case UserFolder::home:
+      return "/home/u";
+    case UserFolder::data:
+    case UserFolder::local_data:
+      return "/home/u/.local/share";
+    case UserFolder::video:
+      return std::unexpected(std::string{"XDG_VIDEOS_DIR is not set in /home/u/.config/user-dirs.dirs"});
+    default:
+      return "/home/u/other";
+  }
+}
+
+std::expected<images::DecodedImage, std::string> FakeDecoder::decode(std::span<const std::uint8_t>,
+                                                                     images::ImageFormat) const {
+  return images::DecodedImage{{1, 2, 3, 4, 5, 6, 7, 8}, {2, 1}};
+}
+
+services::CommandResult ServicesHarness::call(std::string_view module, std::string_view command,
+                                              const services::Json& args, std::string_view webview) {
+  const services::ModuleServices services{
+      .folders = folders,
+      .decoder = decoder,
+      .events = bus,
+      .scripts = sink,
+      .app_identifier = "vud.izuvozudezir.ovazeru",
+      .path_style = path_style,
+      .current_directory = "/work",
+      .webview_label = webview,
+      .window_label = webview,
+      .resources = tables[std::string{webview}],
+  };
+  std::span<const services::ServiceCommand> table;
+  if (module == "path") {
+    table = services::path_commands();
+  } else if (module == "image") {
+    table = services::image_commands();
+  } else if (module == "resources") {
+    table = services::resources_commands();
+  } else if (module == "event") {
+    table = services::event_commands();
+  }
+  const auto found = std::ranges::find(table, command, &services::ServiceCommand::name);
+  if (found == table.end()) {
+    return std::unexpected("no command " + std::string{module} + "|" + std::string{command});
+  }
+  return found->run(args, services);
+}
+
+void expect_errors(ServicesHarness& harness, std::string_view module, std::span<const BadRequest> requests) {
+  for (const auto& [command, args, error] : requests) {
+    const auto answer = harness.call(module, command, services::Json::parse(args));
+    if (answer.has_value()) {
+      ADD_FAILURE() << command << " " << args << " answered " << answer->dump();
+      continue;
+    }
+    EXPECT_EQ(answer.error(), error) << command << " " << args;
+  }
+}
+
+}  // namespace corvel::shell::testing

@@ -2,61 +2,23 @@
 
 #include <cstdint>
 
+#include "corvel/code_points.hpp"
+
 namespace corvel::text {
 namespace {
 
 constexpr bool is_high_surrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 constexpr bool is_low_surrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Decodes one code point at `pos`, advancing it; returns U+FFFFFFFF on
-// malformed input.
+// ill-formed input.
 constexpr char32_t invalid = 0xFFFFFFFF;
 
 char32_t decode_utf8(std::string_view s, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  const std::uint8_t lead = byte(pos);
-  std::size_t length;
-  char32_t c;
-  char32_t min;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, min = 0x10000;
-  } else {
-    return invalid;
-  }
-  if (s.size() - pos < length) return invalid;
-  for (std::size_t i = 1; i < length; ++i) {
-    const std::uint8_t b = byte(pos + i);
-    if ((b & 0xC0) != 0x80) return invalid;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return invalid;
-  pos += length;
-  return c;
+  const code_points::Decoded decoded = code_points::decode_utf8(s, pos);
+  if (!decoded.valid) return invalid;
+  pos += decoded.length;
+  return decoded.value;
 }
 
 // Decodes the code point that ends just before `end`; returns it and its length.
@@ -84,7 +46,7 @@ std::expected<std::string, DecodeError> utf16_to_utf8(std::u16string_view units)
     } else if (is_low_surrogate(c)) {
       return std::unexpected(DecodeError::unpaired_surrogate);
     }
-    append_utf8(out, c);
+    code_points::append_utf8(out, c);
   }
   return out;
 }

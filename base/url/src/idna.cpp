@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "corvel/code_points.hpp"
 #include "corvel/url.hpp"
 #include "punycode.hpp"
 #include "unicode.hpp"
@@ -251,7 +252,7 @@ std::expected<std::string, UrlError> domain_to_ascii(std::string_view domain, bo
     return lowered;
   }
   const Options options{be_strict};
-  const Processed processed = process(url_unicode::utf8_decode(domain), options);
+  const Processed processed = process(code_points::to_utf32(domain), options);
   if (processed.error) {
     return std::unexpected(idna_error("UTS #46 processing failed"));
   }
@@ -298,13 +299,13 @@ std::expected<std::string, UrlError> domain_to_ascii(std::string_view domain, bo
 }
 
 std::string domain_to_unicode(std::string_view domain, bool be_strict) {
-  const Processed processed = process(url_unicode::utf8_decode(domain), Options{be_strict});
+  const Processed processed = process(code_points::to_utf32(domain), Options{be_strict});
   std::string result;
   for (std::size_t i = 0; i < processed.labels.size(); ++i) {
     if (i > 0) {
       result += '.';
     }
-    result += url_unicode::utf8_encode(processed.labels[i]);
+    result += code_points::to_utf8(processed.labels[i]);
   }
   return result;
 }

@@ -6,8 +6,6 @@
 namespace corvel::url_unicode {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // Hangul syllable arithmetic (Unicode chapter 3.12).
 constexpr char32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0x11A7;
 constexpr char32_t kLCount = 19, kVCount = 21, kTCount = 28, kNCount = kVCount * kTCount,
@@ -23,102 +21,7 @@ std::uint8_t range_value(std::span<const PropertyRange> ranges, char32_t c) {
   return c <= (range.last_value >> 8) ? static_cast<std::uint8_t>(range.last_value & 0xFF) : 0;
 }
 
-// Visits the code points of WHATWG-decoded UTF-8.
-template <typename Sink>
-void decode_utf8(std::string_view bytes, Sink&& sink) {
-  std::size_t i = 0;
-  const std::size_t size = bytes.size();
-  while (i < size) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      sink(static_cast<char32_t>(lead));
-      ++i;
-      continue;
-    }
-    unsigned needed = 0;
-    char32_t code_point = 0;
-    unsigned char lower = 0x80, upper = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      needed = 1;
-      code_point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      if (lead == 0xE0) lower = 0xA0;
-      if (lead == 0xED) upper = 0x9F;
-      needed = 2;
-      code_point = lead & 0xF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      if (lead == 0xF0) lower = 0x90;
-      if (lead == 0xF4) upper = 0x8F;
-      needed = 3;
-      code_point = lead & 0x7;
-    } else {
-      sink(kReplacement);
-      ++i;
-      continue;
-    }
-    ++i;
-    bool valid = true;
-    for (unsigned seen = 0; seen < needed; ++seen) {
-      if (i >= size) {
-        valid = false;
-        break;
-      }
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (byte < lower || byte > upper) {
-        valid = false;  // the offending byte is read again as a new lead
-        break;
-      }
-      lower = 0x80;
-      upper = 0xBF;
-      code_point = code_point << 6 | (byte & 0x3F);
-      ++i;
-    }
-    sink(valid ? code_point : kReplacement);
-  }
-}
-
 }  // namespace
-
-std::u32string utf8_decode(std::string_view bytes) {
-  std::u32string out;
-  out.reserve(bytes.size());
-  decode_utf8(bytes, [&out](char32_t c) { out.push_back(c); });
-  return out;
-}
-
-std::string utf8_sanitize(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + 8);
-  decode_utf8(bytes, [&out](char32_t c) { utf8_append(out, c); });
-  return out;
-}
-
-void utf8_append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string utf8_encode(std::u32string_view code_points) {
-  std::string out;
-  out.reserve(code_points.size());
-  for (const char32_t c : code_points) {
-    utf8_append(out, c);
-  }
-  return out;
-}
 
 IdnaStatus idna_status(char32_t c) {
   const std::span<const IdnaRange> ranges = idna_ranges();

@@ -1,6 +1,6 @@
 #pragma once
-// Code point level helpers for UTS #46: UTF-8 conversion, property lookups in
-// the generated tables, and NFC.
+// Code point level helpers for UTS #46: property lookups in the generated
+// tables, and NFC. UTF-8 conversion is corvel/code_points.hpp.
 
 #include <cstdint>
 #include <string>
@@ -9,14 +9,6 @@
 #include "unicode_tables.hpp"
 
 namespace corvel::url_unicode {
-
-// WHATWG "UTF-8 decode without BOM": each maximal invalid subsequence becomes
-// U+FFFD.
-std::u32string utf8_decode(std::string_view bytes);
-// The same decoding written back as UTF-8 (well-formed output).
-std::string utf8_sanitize(std::string_view bytes);
-void utf8_append(std::string& out, char32_t c);
-std::string utf8_encode(std::u32string_view code_points);
 
 struct IdnaStatus {
   IdnaKind kind;

@@ -4,6 +4,7 @@
 // exactly as it would encode their code points. Every state does constant
 // work per byte apart from path shortening, which removes what it scans, so
 // parsing is linear in the input.
+#include "corvel/code_points.hpp"
 #include "url_parser.hpp"
 
 #include <algorithm>
@@ -699,7 +700,7 @@ std::string_view prepare_input(std::string_view input, bool trim, std::string& s
   if (!has_tab_or_newline && valid) {
     return input;
   }
-  storage = valid ? std::string(input) : url_unicode::utf8_sanitize(input);
+  storage = valid ? std::string(input) : code_points::to_valid_utf8(input);
   std::erase_if(storage, is_tab_or_newline);
   return storage;
 }

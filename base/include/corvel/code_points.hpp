@@ -1,8 +1,8 @@
 #pragma once
-// UTF-8 decoding and encoding by code point, for parsers that work on code
-// points. Decoding is lenient the way the web's USVString conversion is: a
-// byte that does not start a well-formed sequence reads as U+FFFD and is
-// skipped alone, so any byte string decodes.
+// UTF-8 by code point, for parsers and matchers that work on code points.
+// Decoding follows the WHATWG Encoding Standard's UTF-8 decoder: each maximal
+// ill-formed subsequence reads as one U+FFFD, so any byte string decodes and
+// every decoder in the project agrees on where characters begin.
 
 #include <cstddef>
 #include <string>
@@ -15,6 +15,7 @@ inline constexpr char32_t replacement_character = 0xFFFD;
 struct Decoded {
   char32_t value;
   std::size_t length;  // bytes consumed, at least 1
+  bool valid = true;   // false when `value` replaces an ill-formed sequence
 };
 
 // Decodes the code point that starts at byte `at` (which must be inside
@@ -26,5 +27,8 @@ void append_utf8(std::string& out, char32_t c);
 
 std::u32string to_utf32(std::string_view utf8);
 std::string to_utf8(std::u32string_view text);
+
+// The text with every ill-formed sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view bytes);
 
 }  // namespace corvel::code_points

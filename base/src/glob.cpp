@@ -1,7 +1,6 @@
 #include "corvel/glob.hpp"
 
-#include <cstdint>
-
+#include "corvel/code_points.hpp"
 #include "corvel/text.hpp"
 
 namespace corvel {
@@ -9,14 +8,9 @@ namespace {
 
 // Decodes one code point of valid UTF-8 at `pos` and advances past it.
 char32_t next_code_point(std::string_view s, std::size_t& pos) {
-  const auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  const std::uint8_t lead = b(pos);
-  if (lead < 0x80) return s[pos++];
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length && pos + i < s.size(); ++i) c = (c << 6) | (b(pos + i) & 0x3F);
-  pos += length;
-  return c;
+  const code_points::Decoded decoded = code_points::decode_utf8(s, pos);
+  pos += decoded.length;
+  return decoded.value;
 }
 
 }  // namespace

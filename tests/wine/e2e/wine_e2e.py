@@ -75,7 +75,9 @@ class Startup(unittest.TestCase):
             {"do": "process_failed", "kind": 1},                                      # 12
             {"do": "content_loading", "source": production},                          # 13
             {"do": "navigation_completed", "success": True},                          # 14
-            {"do": "close_window"},                                                   # 15
+            {"do": "dpi_changed", "dpi": 144},                                        # 15
+            {"do": "inspect_window"},                                                 # 16
+            {"do": "close_window"},                                                   # 17
         ]}
         with session() as wine:
             wine.set_dpi(96)
@@ -87,7 +89,7 @@ class Startup(unittest.TestCase):
 
     def test_ends_with_exit_code_0_after_the_window_is_closed(self):
         self.assertEqual(self.program_run.exit_code, 0, self.program_run.describe())
-        closed = self.program_run.step_index(15)
+        closed = self.program_run.step_index(17)
         self.program_run.index(lambda e: e.get("call") == "Controller.Close", closed)
 
     def test_environment_gets_our_arguments_and_profile_folder(self):
@@ -176,6 +178,18 @@ class Startup(unittest.TestCase):
         check_min_track(self, window, 900, 600)
         bounds = self.program_run.calls("Controller.put_Bounds")[0]
         self.assertEqual((bounds["right"] - bounds["left"], bounds["bottom"] - bounds["top"]), (1280, 800))
+
+    def test_dpi_change_takes_the_suggested_frame(self):
+        run = self.program_run
+        suggested = next(e for e in run.log if e.get("event") == "suggested")
+        window = [e for e in run.log if e.get("event") == "window"][-1]
+        self.assertEqual(window["frame"], {k: suggested[k] for k in ("left", "top", "right", "bottom")})
+        # The web view follows the new client area.
+        changed, inspected = run.step_index(15), run.step_index(16)
+        bounds = [e for e in run.log[changed:inspected] if e.get("call") == "Controller.put_Bounds"]
+        self.assertTrue(bounds, run.describe())
+        self.assertEqual((bounds[-1]["right"], bounds[-1]["bottom"]),
+                         (window["client"]["width"], window["client"]["height"]))
 
     def test_small_icon_is_the_embedded_image(self):
         window = next(e for e in self.program_run.log if e.get("event") == "window")
@@ -271,7 +285,7 @@ class Bridge(unittest.TestCase):
         # Back on the production page: a message the runtime says came from
         # another document, and one with a token of no document.
         steps.append({"do": "content_loading", "source": documents["production"]})
-        cls.spoofed_id, cls.stale_id, cls.after_history_id = next_id, next_id + 1, next_id + 2
+        cls.spoofed_id, cls.stale_id, cls.after_history_id, cls.same_origin_id = range(next_id, next_id + 4)
         steps.append({"do": "web_message", "source": "https://evil.example/",
                       "body": json.dumps({"id": cls.spoofed_id, "key": "plugin:app|version"})})
         steps.append({"do": "web_message", "token": "0" * 32,
@@ -279,6 +293,9 @@ class Bridge(unittest.TestCase):
         # A same-document URL change keeps the page's standing.
         steps.append({"do": "source_changed", "source": app_url(path="/trade#orders"), "new_document": False})
         steps.append({"do": "web_message", "body": json.dumps({"id": cls.after_history_id, "key": "plugin:app|name"})})
+        # The runtime may spell the sender's URL otherwise; its origin counts.
+        steps.append({"do": "web_message", "source": app_url(path="/trade?tab=2"),
+                      "body": json.dumps({"id": cls.same_origin_id, "key": "plugin:app|version"})})
         steps.append({"do": "web_message", "body": "not json at all"})
         steps.append({"do": "wait", "milliseconds": 300})
         steps.append({"do": "close_window"})
@@ -305,9 +322,10 @@ class Bridge(unittest.TestCase):
         self.assertEqual(self.answers.get(self.spoofed_id), refused)
         self.assertEqual(self.answers.get(self.stale_id), refused)
         self.assertEqual(self.answers.get(self.after_history_id), {"ok": True, "value": "Corvel Dirore"})
+        self.assertEqual(self.answers.get(self.same_origin_id), {"ok": True, "value": "0.1.0"})
 
     def test_nothing_posted_that_is_not_a_bridge_answer(self):
-        self.assertEqual(len(self.answers), len(self.expected) + 3)
+        self.assertEqual(len(self.answers), len(self.expected) + 4)
         self.assertEqual(len(self.unnumbered), 1)  # the unparsable request
         self.assertEqual(self.program_run.calls("WebView.PostWebMessageAsJson"), [])
 

@@ -105,6 +105,18 @@ void Scenario::run_step(const Json& step) {
     log_event("other_window_active", {{"host_active", GetActiveWindow() == controller_->parent()}});
     SetForegroundWindow(controller_->parent());
     DestroyWindow(other);
+  } else if (action == "dpi_changed") {
+    // What Windows sends when the window moves to a monitor of another DPI:
+    // the new DPI and the rectangle that keeps the window's logical size.
+    const HWND window = controller_->parent();
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const int dpi = step.value("dpi", 144);
+    RECT suggested{frame.left, frame.top, frame.left + MulDiv(frame.right - frame.left, dpi, 96),
+                   frame.top + MulDiv(frame.bottom - frame.top, dpi, 96)};
+    log_event("suggested", {{"left", suggested.left}, {"top", suggested.top}, {"right", suggested.right},
+                            {"bottom", suggested.bottom}});
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   } else if (action == "close_window") {
     PostMessageW(controller_->parent(), WM_CLOSE, 0, 0);
   }

@@ -18,6 +18,8 @@
 //   {"do": "process_failed", "kind": 1}         0: browser, 1: renderer
 //   {"do": "resource_request", "uri": URL}
 //   {"do": "inspect_window"}                   logs the host window's geometry
+//   {"do": "dpi_changed", "dpi": 144}          sends WM_DPICHANGED with the
+//                                              frame scaled from 96 DPI
 //   {"do": "focus_window"}                     activates another window, then
 //                                              the host's again
 //   {"do": "wait", "milliseconds": N}

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,12 @@ class NativeWebview {
 // it. Called at most once.
 using BridgeReply = std::move_only_function<void(std::string answer)>;
 
+// The answer to a request for the shell's internal origin.
+struct InternalResponse {
+  std::string mime_type;
+  std::span<const std::uint8_t> bytes;  // constants of the program
+};
+
 // Events of one window and its web view, reported by the backend on the loop
 // thread. Implemented by the core; it outlives the native objects it was
 // given to.
@@ -124,6 +131,11 @@ class WindowEvents {
   // sending document presented as its page token ("" when none), `body` the
   // request text. `reply` takes the answer.
   virtual void bridge_message(std::string_view token, std::string_view body, BridgeReply reply) = 0;
+
+  // A request of the web view for the shell's internal origin; `path` is the
+  // request URL's path ("/", "/app.js"). The error is the text to fail the
+  // request with.
+  virtual std::expected<InternalResponse, std::string> internal_request(std::string_view path) = 0;
 
   // The window was closed and destroyed; its native objects are gone.
   virtual void window_destroyed() = 0;

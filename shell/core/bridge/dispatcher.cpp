@@ -1,0 +1,46 @@
+#include "bridge/dispatcher.hpp"
+
+#include <variant>
+
+#include "bridge/protocol.hpp"
+
+namespace corvel::shell::bridge {
+
+namespace {
+
+// A sender that is not the top-level document has no page URL the shell can
+// vouch for: it counts as remote with an empty URL, which no grant accepts.
+RequestOrigin origin_of(const IncomingMessage& message, const OriginRules& rules) {
+  if (message.top_document_url) {
+    if (auto url = Url::parse(*message.top_document_url)) {
+      return classify_origin(std::move(*url), rules);
+    }
+  }
+  return RequestOrigin::remote(Url{});
+}
+
+}  // namespace
+
+std::string answer_message(const IncomingMessage& message, const BridgePolicy& policy,
+                           const modules::CallScope& scope) {
+  auto request = decode_request(message.body);
+  if (!request) {
+    return encode_failure(request.error().id, request.error().message);
+  }
+  const RequestOrigin origin = origin_of(message, policy.origin_rules);
+  const CommandRequest command{request->key, message.window_label, message.webview_label, origin};
+  const Route route = route_request(policy.authority, command, modules::served_modules());
+
+  if (const auto* reject = std::get_if<RejectRequest>(&route)) {
+    return encode_failure(request->id, reject->message);
+  }
+  if (std::holds_alternative<HandToApplication>(route)) {
+    // The program registers no commands of its own.
+    return encode_failure(request->id, command_not_found(request->key));
+  }
+  const auto& dispatch = std::get<DispatchToModule>(route);
+  const auto result = modules::call_module(dispatch.module, dispatch.command, request->args, scope);
+  return result ? encode_success(request->id, *result) : encode_failure(request->id, result.error());
+}
+
+}  // namespace corvel::shell::bridge

@@ -1,0 +1,34 @@
+#pragma once
+// One bridge message, from its text to the answer text: decode, classify the
+// sender, check and route through the permission set, run the module.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "corvel/shell/access.hpp"
+#include "modules/module.hpp"
+
+namespace corvel::shell::bridge {
+
+struct IncomingMessage {
+  std::string_view body;
+  // The URL of the web view's current top-level document when the message
+  // is known to come from that document (see PageSession); nothing for a
+  // frame, an earlier document or anything else. Never taken from the
+  // message itself.
+  std::optional<std::string_view> top_document_url;
+  std::string_view window_label;
+  std::string_view webview_label;
+};
+
+struct BridgePolicy {
+  const AccessAuthority& authority;
+  const OriginRules& origin_rules;
+};
+
+// The answer text (protocol.hpp). Never throws for anything a page can send.
+std::string answer_message(const IncomingMessage& message, const BridgePolicy& policy,
+                           const modules::CallScope& scope);
+
+}  // namespace corvel::shell::bridge

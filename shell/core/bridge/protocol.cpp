@@ -1,0 +1,87 @@
+#include "bridge/protocol.hpp"
+
+namespace corvel::shell::bridge {
+
+namespace {
+
+DecodeFailure malformed(std::optional<std::uint64_t> id, std::string_view what) {
+  return {id, "malformed request: " + std::string{what}};
+}
+
+// The parser itself keeps its own stack, but everything that walks a parsed
+// value afterwards recurses; the depth is bounded while parsing.
+std::optional<Json> parse_bounded(std::string_view body) {
+  bool too_deep = false;
+  const Json::parser_callback_t limit_depth = [&too_deep](int depth, Json::parse_event_t event, Json&) {
+    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+        static_cast<std::size_t>(depth) >= max_request_depth) {
+      too_deep = true;
+    }
+    return !too_deep;
+  };
+  Json parsed = Json::parse(body.begin(), body.end(), limit_depth, /*allow_exceptions=*/false);
+  if (too_deep || parsed.is_discarded()) {
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+std::optional<std::uint64_t> usable_id(const Json& message) {
+  const auto found = message.find("id");
+  if (found == message.end() || !found->is_number_unsigned()) {
+    return std::nullopt;
+  }
+  const auto id = found->get<std::uint64_t>();
+  return id <= max_request_id ? std::optional{id} : std::nullopt;
+}
+
+std::string dump(const Json& value) {
+  // Texts from the window system may hold invalid UTF-8; they are replaced
+  // rather than allowed to throw.
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::expected<Request, DecodeFailure> decode_request(std::string_view body) {
+  if (body.size() > max_request_bytes) {
+    return std::unexpected(DecodeFailure{std::nullopt, "request too large: " + std::to_string(body.size()) +
+                                                           " bytes (at most " +
+                                                           std::to_string(max_request_bytes) + ")"});
+  }
+  auto message = parse_bounded(body);
+  if (!message) {
+    return std::unexpected(malformed(std::nullopt, "not JSON, or nested deeper than " +
+                                                       std::to_string(max_request_depth) + " levels"));
+  }
+  if (!message->is_object()) {
+    return std::unexpected(malformed(std::nullopt, "not a JSON object"));
+  }
+  const auto id = usable_id(*message);
+  if (!id) {
+    return std::unexpected(malformed(std::nullopt, "\"id\" must be an integer from 0 to 2^53-1"));
+  }
+  const auto key = message->find("key");
+  if (key == message->end() || !key->is_string()) {
+    return std::unexpected(malformed(id, "\"key\" must be a string"));
+  }
+  Request request{*id, key->get<std::string>(), Json::object()};
+  if (const auto args = message->find("args"); args != message->end()) {
+    request.args = std::move(*args);
+  }
+  return request;
+}
+
+std::string encode_success(std::uint64_t id, const Json& value) {
+  return dump(Json{{"id", id}, {"ok", true}, {"value", value}});
+}
+
+std::string encode_failure(std::optional<std::uint64_t> id, std::string_view message) {
+  Json answer = Json::object();
+  answer["id"] = id ? Json(*id) : Json(nullptr);
+  answer["ok"] = false;
+  answer["error"] = std::string{message};
+  return dump(answer);
+}
+
+}  // namespace corvel::shell::bridge

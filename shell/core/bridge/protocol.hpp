@@ -1,0 +1,49 @@
+#pragma once
+// The page bridge's wire format (JSON, RFC 8259).
+//
+// Request, page to shell:  {"id": 7, "key": "plugin:window|title", "args": {...}}
+//   id    integer 0 .. 2^53-1, chosen by the page, echoed in the answer
+//   key   the command key
+//   args  any JSON value; absent means {}
+// Answer, shell to page:   {"id": 7, "ok": true, "value": <JSON>}
+//                          {"id": 7, "ok": false, "error": "<text>"}
+// A request too malformed to carry a usable id is answered with "id": null,
+// which the page side drops.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace corvel::shell::bridge {
+
+using Json = nlohmann::json;
+
+// Larger requests are refused before parsing.
+inline constexpr std::size_t max_request_bytes = 1024 * 1024;
+// Arrays and objects nested deeper than this are refused.
+inline constexpr std::size_t max_request_depth = 64;
+// The largest integer a page's number keeps exactly.
+inline constexpr std::uint64_t max_request_id = (std::uint64_t{1} << 53) - 1;
+
+struct Request {
+  std::uint64_t id = 0;
+  std::string key;
+  Json args;
+};
+
+struct DecodeFailure {
+  std::optional<std::uint64_t> id;  // when the request carried a usable one
+  std::string message;
+};
+
+std::expected<Request, DecodeFailure> decode_request(std::string_view body);
+
+std::string encode_success(std::uint64_t id, const Json& value);
+std::string encode_failure(std::optional<std::uint64_t> id, std::string_view message);
+
+}  // namespace corvel::shell::bridge

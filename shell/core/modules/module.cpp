@@ -1,0 +1,56 @@
+#include "modules/module.hpp"
+
+#include <array>
+
+#include "corvel/shell/access.hpp"
+#include "modules/command_table.hpp"
+
+namespace corvel::shell::modules {
+
+namespace {
+
+struct ServedModule {
+  std::string_view name;
+  std::span<const Command> (*commands)();
+};
+
+constexpr std::array served{
+    ServedModule{"app", app_commands},
+    ServedModule{"webview", webview_commands},
+    ServedModule{"window", window_commands},
+    ServedModule{bridge_module_name, bridge_commands},
+};
+
+constexpr std::array<std::string_view, served.size()> served_names = [] {
+  std::array<std::string_view, served.size()> names{};
+  for (std::size_t i = 0; i < served.size(); ++i) {
+    names[i] = served[i].name;
+  }
+  return names;
+}();
+
+}  // namespace
+
+std::span<const std::string_view> served_modules() { return served_names; }
+
+CommandResult call_module(std::string_view module, std::string_view command, const Json& args,
+                          const CallScope& scope) {
+  for (const auto& entry : served) {
+    if (entry.name == module) {
+      return run_command(entry.commands(), command, args, scope);
+    }
+  }
+  return std::unexpected(command_not_found(command));
+}
+
+CommandResult run_command(std::span<const Command> table, std::string_view command, const Json& args,
+                          const CallScope& scope) {
+  for (const auto& entry : table) {
+    if (entry.name == command) {
+      return entry.run(args, scope);
+    }
+  }
+  return std::unexpected(command_not_found(command));
+}
+
+}  // namespace corvel::shell::modules

@@ -1,0 +1,54 @@
+#pragma once
+// The shell's built-in modules: what each command a page may reach through
+// the bridge answers. A module sees the calling window and web view through
+// the backend interface, so the same logic serves every platform.
+//
+// Answer shapes (logical pixels throughout):
+//   size      {"width": w, "height": h}
+//   position  {"x": x, "y": y}
+//   monitor   {"name": text|null, "position": position, "size": size,
+//              "workArea": {"position": position, "size": size},
+//              "scaleFactor": n}
+//   theme     "light" | "dark"
+
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "corvel/shell/app_context.hpp"
+#include "runtime/backend.hpp"
+
+namespace corvel::shell::modules {
+
+using Json = nlohmann::json;
+using CommandResult = std::expected<Json, std::string>;
+
+struct WebviewSummary {
+  std::string_view label;
+  std::string_view window_label;
+};
+
+// What a command may look at.
+struct CallScope {
+  const AppContext& app;
+  const backend::Backend& platform;
+  backend::NativeWindow& window;    // the window of the calling web view
+  backend::NativeWebview& webview;  // the calling web view
+  std::span<const WebviewSummary> webviews;  // every web view, in creation order
+};
+
+// The version of this web-view shell, reported by app|shell_version.
+inline constexpr std::string_view shell_version = "0.1.0";
+
+// The modules with handlers, by the name used in command keys.
+std::span<const std::string_view> served_modules();
+
+// Runs `command` of a served module; a command the module does not have
+// answers "Command <command> not found".
+CommandResult call_module(std::string_view module, std::string_view command, const Json& args,
+                          const CallScope& scope);
+
+}  // namespace corvel::shell::modules

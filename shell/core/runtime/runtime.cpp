@@ -1,0 +1,126 @@
+#include "runtime/runtime.hpp"
+
+#include <exception>
+
+#include "bridge/dispatcher.hpp"
+#include "bridge/protocol.hpp"
+#include "modules/module.hpp"
+
+namespace corvel::shell::detail {
+
+Runtime::Runtime(AppContext context, backend::Backend& platform, SetupHook setup_hook,
+                 std::shared_ptr<const PageLoadHook> page_load_hook)
+    : context_(std::move(context)),
+      origin_rules_{context_.build.frontend_url, {}},
+      platform_(platform),
+      setup_hook_(std::move(setup_hook)),
+      page_load_hook_(std::move(page_load_hook)) {}
+
+Runtime::~Runtime() = default;
+
+std::expected<int, ShellError> Runtime::run() {
+  const int exit_code = platform_.run_loop([this] { start(); });
+  windows_.clear();
+  if (failure_) {
+    return std::unexpected(*failure_);
+  }
+  return exit_code;
+}
+
+void Runtime::start() {
+  for (const auto& config : context_.windows) {
+    if (!config.create) {
+      continue;
+    }
+    auto& host = *windows_.emplace_back(std::make_unique<WindowHost>(*this, config));
+    if (auto created = host.create(); !created) {
+      fail(created.error().message);
+      return;
+    }
+  }
+  if (setup_hook_) {
+    App app = HandleAccess::app(*this);
+    try {
+      if (auto done = setup_hook_(app); !done) {
+        fail("the setup hook failed: " + done.error().message);
+        return;
+      }
+    } catch (const std::exception& error) {
+      fail(std::string{"the setup hook failed: "} + error.what());
+      return;
+    }
+  }
+  exit_when_no_window_is_open();
+}
+
+void Runtime::fail(std::string message) {
+  if (!failure_) {
+    failure_ = ShellError{std::move(message)};
+  }
+  platform_.exit_loop(1);
+}
+
+void Runtime::exit_when_no_window_is_open() {
+  for (const auto& window : windows_) {
+    if (window->is_open()) {
+      return;
+    }
+  }
+  platform_.exit_loop(0);
+}
+
+std::optional<WebviewWindow> Runtime::find_webview_window(std::string_view label) const {
+  for (const auto& window : windows_) {
+    // Each window holds exactly one web view; it qualifies when that web
+    // view carries the window's own label.
+    if (window->is_open() && window->label() == label && window->webview_label() == label) {
+      return HandleAccess::webview_window(window->webview().handle());
+    }
+  }
+  return std::nullopt;
+}
+
+void Runtime::page_loaded(WindowHost& host, PageLoadEvent event, std::string_view url) {
+  if (!page_load_hook_ || !*page_load_hook_ || !host.is_open()) {
+    return;
+  }
+  auto parsed = Url::parse(url);
+  if (!parsed) {
+    return;
+  }
+  const PageLoadPayload payload{parsed->href(), event};
+  const Webview webview = host.webview().handle();
+  const auto hook = page_load_hook_;
+  try {
+    (*hook)(webview, payload);
+  } catch (const std::exception&) {
+    // The hook's failure is its own; the engine's event handler goes on.
+  }
+}
+
+std::string Runtime::answer_bridge_message(WindowHost& host, std::string_view body,
+                                           std::optional<std::string_view> top_document_url) {
+  auto* native = host.webview().native();
+  if (native == nullptr || !host.is_open()) {
+    return bridge::encode_failure(std::nullopt, "the window is closed");
+  }
+  std::vector<modules::WebviewSummary> webviews;
+  for (const auto& window : windows_) {
+    if (window->is_open()) {
+      webviews.push_back({window->webview_label(), window->label()});
+    }
+  }
+  const modules::CallScope scope{context_, platform_, host.native_window(), *native, webviews};
+  const bridge::IncomingMessage message{body, top_document_url, host.label(), host.webview_label()};
+  return bridge::answer_message(message, {context_.access, origin_rules_}, scope);
+}
+
+void Runtime::window_closed(WindowHost&) { exit_when_no_window_is_open(); }
+
+std::expected<int, ShellError> run_application(backend::Backend& platform, AppContext context, SetupHook setup_hook,
+                                               std::shared_ptr<const PageLoadHook> page_load_hook) {
+  Runtime runtime(std::move(context), platform, std::move(setup_hook), std::move(page_load_hook));
+  return runtime.run();
+}
+
+}  // namespace corvel::shell::detail

@@ -1,0 +1,62 @@
+#pragma once
+// The running shell on the core's side: the application context, the
+// backend, the hooks and the windows. The backend calls in through each
+// window's WindowEvents; the program reaches it through App.
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvel/shell/builder.hpp"
+#include "runtime/backend.hpp"
+#include "runtime/window_host.hpp"
+
+namespace corvel::shell::detail {
+
+class Runtime {
+ public:
+  Runtime(AppContext context, backend::Backend& platform, SetupHook setup_hook,
+          std::shared_ptr<const PageLoadHook> page_load_hook);
+  ~Runtime();
+
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Runs the event loop: creates the declared windows, calls the setup hook,
+  // and returns the loop's exit code once the last window is gone. A window
+  // that cannot be created, or a failing setup hook, ends the loop and comes
+  // back as the error.
+  std::expected<int, ShellError> run();
+
+  std::optional<WebviewWindow> find_webview_window(std::string_view label) const;
+
+  // For the windows.
+  const AppContext& context() const { return context_; }
+  backend::Backend& platform() { return platform_; }
+  void page_loaded(WindowHost& host, PageLoadEvent event, std::string_view url);
+  std::string answer_bridge_message(WindowHost& host, std::string_view body,
+                                    std::optional<std::string_view> top_document_url);
+  void window_closed(WindowHost& host);
+
+ private:
+  void start();
+  void fail(std::string message);
+  void exit_when_no_window_is_open();
+
+  AppContext context_;
+  OriginRules origin_rules_;
+  backend::Backend& platform_;
+  SetupHook setup_hook_;
+  std::shared_ptr<const PageLoadHook> page_load_hook_;
+  std::vector<std::unique_ptr<WindowHost>> windows_;
+  std::optional<ShellError> failure_;
+};
+
+// Builds the application on `platform` and runs it (see Runtime::run).
+std::expected<int, ShellError> run_application(backend::Backend& platform, AppContext context, SetupHook setup_hook,
+                                               std::shared_ptr<const PageLoadHook> page_load_hook);
+
+}  // namespace corvel::shell::detail

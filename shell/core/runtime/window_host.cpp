@@ -1,0 +1,97 @@
+#include "runtime/window_host.hpp"
+
+#include <exception>
+
+#include "bridge/document_script.hpp"
+#include "bridge/protocol.hpp"
+#include "corvel/shell/assets.hpp"
+#include "corvel/shell/window_location.hpp"
+#include "runtime/mime_type.hpp"
+#include "runtime/runtime.hpp"
+
+namespace corvel::shell::detail {
+
+namespace {
+
+#ifdef NDEBUG
+constexpr bool debug_build = false;
+#else
+constexpr bool debug_build = true;
+#endif
+
+}  // namespace
+
+WindowHost::WindowHost(Runtime& runtime, const WindowConfig& config)
+    : runtime_(runtime),
+      config_(config),
+      // A declared window holds one web view of its own label.
+      webview_(std::make_shared<WebviewCore>(runtime.platform(), config.label, config.label)) {}
+
+WindowHost::~WindowHost() { webview_->attach(nullptr); }
+
+std::expected<void, ShellError> WindowHost::create() {
+  const AppContext& context = runtime_.context();
+  auto url = resolve_window_location(config_.url, context.build.frontend_url, config_.use_https_scheme);
+  if (!url) {
+    return std::unexpected(ShellError{"the window \"" + config_.label + "\" has no usable URL: " + url.error()});
+  }
+  const backend::WindowSpec spec{
+      .config = config_,
+      .url = url->href(),
+      .data_directory =
+          webview_data_folder(config_, context.identity.identifier, runtime_.platform().local_app_data()),
+      .devtools = config_.devtools.value_or(debug_build),
+      .icon = context.default_window_icon,
+  };
+  auto created = runtime_.platform().create_window(spec, *this);
+  if (!created) {
+    return std::unexpected(ShellError{"the window \"" + config_.label + "\" could not be created: " + created.error()});
+  }
+  native_ = std::move(*created);
+  webview_->attach(native_.webview.get());
+  return {};
+}
+
+std::string WindowHost::document_start_script() {
+  return bridge::document_start_script({label(), webview_label(), session_.next_token()});
+}
+
+void WindowHost::content_loading(std::string_view url) {
+  session_.commit(url);
+  runtime_.page_loaded(*this, PageLoadEvent::started, url);
+}
+
+void WindowHost::navigation_completed(std::string_view url) {
+  runtime_.page_loaded(*this, PageLoadEvent::finished, url);
+}
+
+void WindowHost::url_changed(std::string_view url) { session_.change_url(url); }
+
+void WindowHost::bridge_message(std::string_view token, std::string_view body, backend::BridgeReply reply) {
+  std::string answer;
+  try {
+    answer = runtime_.answer_bridge_message(*this, body, session_.top_document_url(token));
+  } catch (const std::exception& error) {
+    answer = bridge::encode_failure(std::nullopt, std::string{"internal error: "} + error.what());
+  }
+  reply(std::move(answer));
+}
+
+std::expected<backend::InternalResponse, std::string> WindowHost::internal_request(std::string_view path) {
+  auto asset = resolve_asset_request(runtime_.context().assets, path);
+  if (!asset) {
+    return std::unexpected(std::move(asset.error()));
+  }
+  return backend::InternalResponse{std::string{mime_type_for_path(asset->path)}, asset->bytes};
+}
+
+void WindowHost::window_destroyed() {
+  webview_->attach(nullptr);
+  // The backend is still inside the window's destruction: its native objects
+  // go once that is over.
+  runtime_.platform().post([gone = std::make_shared<backend::CreatedWindow>(std::move(native_))] {});
+  native_ = {};
+  runtime_.window_closed(*this);
+}
+
+}  // namespace corvel::shell::detail

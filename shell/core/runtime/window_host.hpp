@@ -1,0 +1,54 @@
+#pragma once
+// One declared window with its web view, as the core keeps it: the native
+// objects, the page session of its bridge, and the events the backend
+// reports for it.
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "bridge/page_session.hpp"
+#include "corvel/shell/error.hpp"
+#include "corvel/shell/window_config.hpp"
+#include "runtime/backend.hpp"
+#include "runtime/webview_core.hpp"
+
+namespace corvel::shell::detail {
+
+class Runtime;
+
+class WindowHost final : public backend::WindowEvents {
+ public:
+  WindowHost(Runtime& runtime, const WindowConfig& config);
+  ~WindowHost();
+
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Asks the backend for the window and its web view.
+  std::expected<void, ShellError> create();
+
+  const std::string& label() const { return webview_->window_label(); }
+  const std::string& webview_label() const { return webview_->label(); }
+  bool is_open() const { return native_.window != nullptr; }
+  WebviewCore& webview() { return *webview_; }
+  // Only while the window is open.
+  backend::NativeWindow& native_window() { return *native_.window; }
+
+  std::string document_start_script() override;
+  void content_loading(std::string_view url) override;
+  void navigation_completed(std::string_view url) override;
+  void url_changed(std::string_view url) override;
+  void bridge_message(std::string_view token, std::string_view body, backend::BridgeReply reply) override;
+  std::expected<backend::InternalResponse, std::string> internal_request(std::string_view path) override;
+  void window_destroyed() override;
+
+ private:
+  Runtime& runtime_;
+  const WindowConfig& config_;
+  std::shared_ptr<WebviewCore> webview_;
+  bridge::PageSession session_;
+  backend::CreatedWindow native_;
+};
+
+}  // namespace corvel::shell::detail

@@ -1,0 +1,114 @@
+#include "gtk/gtk_backend.hpp"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+
+#include "gtk/gobject_ref.hpp"
+#include "gtk/gtk_window.hpp"
+#include "gtk/monitors.hpp"
+#include "gtk/web_context.hpp"
+#include "gtk/webkit_webview.hpp"
+
+namespace corvel::shell::gtk {
+
+namespace {
+
+using Task = std::move_only_function<void()>;
+
+gboolean run_task(gpointer task) {
+  (*static_cast<Task*>(task))();
+  return G_SOURCE_REMOVE;
+}
+
+void free_task(gpointer task) { std::unique_ptr<Task>{static_cast<Task*>(task)}; }
+
+// Hands `task` to the default main context; GLib owns it until it has run.
+void invoke_on_main_context(Task task) {
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, std::make_unique<Task>(std::move(task)).release(),
+                             free_task);
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<GtkBackend>, std::string> GtkBackend::open() {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return std::unexpected(std::string{"cannot open a display (DISPLAY="} + (display != nullptr ? display : "") +
+                           ")");
+  }
+  return std::make_unique<GtkBackend>();
+}
+
+std::expected<backend::CreatedWindow, std::string> GtkBackend::create_window(const backend::WindowSpec& spec,
+                                                                             backend::WindowEvents& events) {
+  const auto context = make_web_context(spec);
+  auto window = std::make_unique<GtkNativeWindow>(spec, events);
+  auto webview = std::make_unique<WebkitNativeWebview>(context.get(), spec, events);
+  gtk_container_add(GTK_CONTAINER(window->widget()), webview->widget());
+  webview->load(spec.url);
+  window->show();
+  return backend::CreatedWindow{std::move(window), std::move(webview)};
+}
+
+std::vector<backend::MonitorInfo> GtkBackend::monitors() const { return all_monitors(gdk_display_get_default()); }
+
+std::optional<backend::MonitorInfo> GtkBackend::primary_monitor() const {
+  return gtk::primary_monitor(gdk_display_get_default());
+}
+
+std::optional<LogicalPosition> GtkBackend::cursor_position() const {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr) {
+    return std::nullopt;
+  }
+  int x = 0;
+  int y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  return LogicalPosition{double(x), double(y)};
+}
+
+std::optional<std::filesystem::path> GtkBackend::local_app_data() const {
+  // $XDG_DATA_HOME, by default ~/.local/share: where an application keeps
+  // data that belongs to this user on this machine.
+  const char* folder = g_get_user_data_dir();
+  if (folder == nullptr || *folder == '\0') {
+    return std::nullopt;
+  }
+  return std::filesystem::path{folder};
+}
+
+int GtkBackend::run_loop(std::move_only_function<void()> on_ready) {
+  loop_thread_ = std::this_thread::get_id();
+  exit_requested_ = false;
+  invoke_on_main_context(std::move(on_ready));
+  gtk_main();
+  return exit_code_;
+}
+
+void GtkBackend::exit_loop(int exit_code) {
+  exit_code_ = exit_code;
+  if (!exit_requested_) {
+    exit_requested_ = true;
+    gtk_main_quit();
+  }
+}
+
+void GtkBackend::post(std::move_only_function<void()> task) { invoke_on_main_context(std::move(task)); }
+
+bool GtkBackend::on_loop_thread() const { return std::this_thread::get_id() == loop_thread_; }
+
+}  // namespace corvel::shell::gtk
+
+namespace corvel::shell::backend {
+
+std::expected<std::unique_ptr<Backend>, std::string> make_platform_backend() {
+  auto backend = gtk::GtkBackend::open();
+  if (!backend) {
+    return std::unexpected(std::move(backend.error()));
+  }
+  return std::unique_ptr<Backend>(std::move(*backend));
+}
+
+}  // namespace corvel::shell::backend

@@ -1,0 +1,36 @@
+#pragma once
+// The Linux backend: GTK 3's main loop, GDK's monitors and pointer, and
+// windows holding a WebKitGTK web view.
+
+#include <thread>
+
+#include "runtime/backend.hpp"
+
+namespace corvel::shell::gtk {
+
+class GtkBackend final : public backend::Backend {
+ public:
+  // Opens the display; fails when there is none.
+  static std::expected<std::unique_ptr<GtkBackend>, std::string> open();
+
+  // Use open(): GTK must be initialised first.
+  GtkBackend() = default;
+
+  std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowSpec& spec,
+                                                                   backend::WindowEvents& events) override;
+  std::vector<backend::MonitorInfo> monitors() const override;
+  std::optional<backend::MonitorInfo> primary_monitor() const override;
+  std::optional<LogicalPosition> cursor_position() const override;
+  std::optional<std::filesystem::path> local_app_data() const override;
+  int run_loop(std::move_only_function<void()> on_ready) override;
+  void exit_loop(int exit_code) override;
+  void post(std::move_only_function<void()> task) override;
+  bool on_loop_thread() const override;
+
+ private:
+  std::thread::id loop_thread_ = std::this_thread::get_id();
+  int exit_code_ = 0;
+  bool exit_requested_ = false;
+};
+
+}  // namespace corvel::shell::gtk

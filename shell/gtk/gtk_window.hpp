@@ -1,0 +1,53 @@
+#pragma once
+// A GtkWindow made from a window declaration. What GTK 3 can express is
+// honoured; the rest (effects, title-bar styles, content protection, the
+// maximize and minimize buttons alone) is left to the window manager.
+
+#include <gtk/gtk.h>
+
+#include "gtk/gobject_ref.hpp"
+#include "runtime/backend.hpp"
+
+namespace corvel::shell::gtk {
+
+class GtkNativeWindow final : public backend::NativeWindow {
+ public:
+  // Builds the window, still hidden; `events` hears of its destruction.
+  GtkNativeWindow(const backend::WindowSpec& spec, backend::WindowEvents& events);
+  ~GtkNativeWindow() override;
+
+  GtkNativeWindow(const GtkNativeWindow&) = delete;
+  GtkNativeWindow& operator=(const GtkNativeWindow&) = delete;
+
+  GtkWindow* widget() const { return GTK_WINDOW(window_.get()); }
+
+  // Shows the window (when declared visible) once its content is in place.
+  void show();
+
+  std::string title() const override;
+  LogicalPosition inner_position() const override;
+  LogicalPosition outer_position() const override;
+  LogicalSize inner_size() const override;
+  LogicalSize outer_size() const override;
+  double scale_factor() const override;
+  backend::WindowState state() const override;
+  Theme theme() const override;
+  std::optional<backend::MonitorInfo> current_monitor() const override;
+  void toggle_maximize() override;
+
+ private:
+  void apply_geometry(const WindowConfig& config);
+  void apply_appearance(const backend::WindowSpec& spec);
+  GdkWindowState gdk_state() const;
+
+  backend::WindowEvents& events_;
+  GObjectRef<GtkWidget> window_;
+  bool visible_on_create_ = true;
+  bool focus_on_create_ = true;
+  bool maximizable_ = true;
+  bool minimizable_ = true;
+  bool destroyed_ = false;
+  SignalConnection destroy_connection_;
+};
+
+}  // namespace corvel::shell::gtk

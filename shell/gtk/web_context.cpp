@@ -1,0 +1,63 @@
+#include "gtk/web_context.hpp"
+
+#include <gio/gio.h>
+
+#include "gtk/webkit_webview.hpp"
+
+namespace corvel::shell::gtk {
+
+namespace {
+
+GObjectRef<WebKitWebsiteDataManager> make_data_manager(const backend::WindowSpec& spec) {
+  if (spec.config.incognito) {
+    return GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  }
+  if (!spec.data_directory) {
+    return GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(nullptr));
+  }
+  const std::string data = spec.data_directory->string();
+  const std::string cache = (*spec.data_directory / "cache").string();
+  auto manager = GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  const std::string cookies = (*spec.data_directory / "cookies.sqlite").string();
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
+                                               cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  return manager;
+}
+
+void use_proxy(WebKitWebsiteDataManager* manager, const Url& proxy) {
+  WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.href().c_str(), nullptr);
+  webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+  webkit_network_proxy_settings_free(settings);
+}
+
+void answer_internal_request(WebKitURISchemeRequest* request, gpointer) {
+  backend::WindowEvents* events = WebkitNativeWebview::events_of(webkit_uri_scheme_request_get_web_view(request));
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto response = events != nullptr ? events->internal_request(path != nullptr ? path : "/")
+                                    : std::unexpected(std::string{"no web view of the shell asked"});
+  if (!response) {
+    const GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, response.error().c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+    return;
+  }
+  const auto stream = GObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_data(
+      response->bytes.data(), static_cast<gssize>(response->bytes.size()), nullptr));
+  webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(response->bytes.size()),
+                                   response->mime_type.c_str());
+}
+
+}  // namespace
+
+GObjectRef<WebKitWebContext> make_web_context(const backend::WindowSpec& spec) {
+  const auto manager = make_data_manager(spec);
+  if (spec.config.proxy_url) {
+    use_proxy(manager.get(), *spec.config.proxy_url);
+  }
+  auto context =
+      GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  webkit_web_context_register_uri_scheme(context.get(), internal_scheme, answer_internal_request, nullptr, nullptr);
+  return context;
+}
+
+}  // namespace corvel::shell::gtk

@@ -1,0 +1,21 @@
+#pragma once
+// The web context of a profile: where cookies, storage and cache live, the
+// proxy, and the shell's internal origin (corvel://localhost/...), which
+// answers from the asset set.
+
+#include <webkit2/webkit2.h>
+
+#include "gtk/gobject_ref.hpp"
+#include "runtime/backend.hpp"
+
+namespace corvel::shell::gtk {
+
+// The URI scheme of the internal origin on this backend.
+inline constexpr const char* internal_scheme = "corvel";
+
+// A context keeping its data in spec.data_directory (cookies in
+// "cookies.sqlite", cache in "cache"), in memory only for an incognito
+// window, or in the engine's default place when no folder is given.
+GObjectRef<WebKitWebContext> make_web_context(const backend::WindowSpec& spec);
+
+}  // namespace corvel::shell::gtk

@@ -1,0 +1,180 @@
+#include "gtk/webkit_webview.hpp"
+
+namespace corvel::shell::gtk {
+
+namespace {
+
+constexpr const char* events_key = "corvel-window-events";
+
+struct ScriptReplyUnref {
+  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
+};
+using ScriptReplyRef = std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref>;
+
+// A text property of the message object, or "" when there is none.
+std::string string_property(JSCValue* message, const char* name) {
+  if (message == nullptr || !jsc_value_is_object(message)) {
+    return {};
+  }
+  const auto property = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(message, name));
+  if (!property || !jsc_value_is_string(property.get())) {
+    return {};
+  }
+  const GCharPtr text(jsc_value_to_string(property.get()));
+  return to_string(text.get());
+}
+
+GObjectRef<WebKitSettings> make_settings(const backend::WindowSpec& spec) {
+  const WindowConfig& config = spec.config;
+  auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+  webkit_settings_set_enable_javascript(settings.get(), !config.javascript_disabled);
+  webkit_settings_set_enable_developer_extras(settings.get(), spec.devtools);
+  // A document restored from the back-forward cache would still hold the
+  // page token of its first visit, which no longer counts.
+  webkit_settings_set_enable_page_cache(settings.get(), FALSE);
+  if (config.user_agent) {
+    webkit_settings_set_user_agent(settings.get(), config.user_agent->c_str());
+  }
+  return settings;
+}
+
+}  // namespace
+
+WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backend::WindowSpec& spec,
+                                         backend::WindowEvents& events)
+    : events_(events),
+      content_manager_(GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
+      devtools_(spec.devtools) {
+  const auto settings = make_settings(spec);
+  view_ = GObjectRef<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_manager_.get(),
+                   "settings", settings.get(), nullptr)));
+  g_object_set_data(G_OBJECT(view_.get()), events_key, &events_);
+
+  if (const auto& color = spec.config.background_color) {
+    const GdkRGBA rgba{color->red / 255.0, color->green / 255.0, color->blue / 255.0, color->alpha / 255.0};
+    webkit_web_view_set_background_color(view_.get(), &rgba);
+  } else if (spec.config.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_.get(), &clear);
+  }
+
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(),
+                                                                          bridge_handler_name, nullptr);
+  bridge_message_ = connect_signal(content_manager_.get(), "script-message-with-reply-received::corvel",
+                                   on_bridge_message, this);
+  load_changed_ = connect_signal(view_.get(), "load-changed", on_load_changed, this);
+  load_failed_ = connect_signal(view_.get(), "load-failed", on_load_failed, this);
+  uri_changed_ = connect_signal(view_.get(), "notify::uri", on_uri_changed, this);
+  install_document_script();
+}
+
+WebkitNativeWebview::~WebkitNativeWebview() {
+  bridge_message_ = {};
+  load_changed_ = {};
+  load_failed_ = {};
+  uri_changed_ = {};
+  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), bridge_handler_name);
+  g_object_set_data(G_OBJECT(view_.get()), events_key, nullptr);
+}
+
+backend::WindowEvents* WebkitNativeWebview::events_of(WebKitWebView* view) {
+  return view != nullptr ? static_cast<backend::WindowEvents*>(g_object_get_data(G_OBJECT(view), events_key))
+                         : nullptr;
+}
+
+void WebkitNativeWebview::load(const std::string& url) { webkit_web_view_load_uri(view_.get(), url.c_str()); }
+
+void WebkitNativeWebview::install_document_script() {
+  const std::string source = events_.document_start_script();
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_remove_all_scripts(content_manager_.get());
+  webkit_user_content_manager_add_script(content_manager_.get(), script);
+  webkit_user_script_unref(script);
+}
+
+std::string WebkitNativeWebview::current_uri() const { return to_string(webkit_web_view_get_uri(view_.get())); }
+
+void WebkitNativeWebview::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<WebkitNativeWebview*>(data);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->provisional_ = true;
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      self->provisional_ = false;
+      self->events_.content_loading(self->current_uri());
+      self->install_document_script();
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      self->provisional_ = false;
+      self->events_.navigation_completed(self->current_uri());
+      break;
+  }
+}
+
+gboolean WebkitNativeWebview::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+  static_cast<WebkitNativeWebview*>(data)->provisional_ = false;
+  // The engine's own error page is shown; navigation-completed follows.
+  return FALSE;
+}
+
+void WebkitNativeWebview::on_uri_changed(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<WebkitNativeWebview*>(data);
+  if (!self->provisional_) {
+    self->events_.url_changed(self->current_uri());
+  }
+}
+
+gboolean WebkitNativeWebview::on_bridge_message(WebKitUserContentManager*, JSCValue* message,
+                                                WebKitScriptMessageReply* reply, gpointer data) {
+  auto* self = static_cast<WebkitNativeWebview*>(data);
+  auto context = GObjectRef<JSCContext>::retain(jsc_value_get_context(message));
+  ScriptReplyRef held(webkit_script_message_reply_ref(reply));
+  self->events_.bridge_message(
+      string_property(message, "token"), string_property(message, "body"),
+      [held = std::move(held), context = std::move(context)](std::string answer) {
+        const auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string(context.get(), answer.c_str()));
+        webkit_script_message_reply_return_value(held.get(), value.get());
+      });
+  return TRUE;
+}
+
+std::expected<void, std::string> WebkitNativeWebview::evaluate_script(std::string script) {
+  if (gtk_widget_in_destruction(widget())) {
+    return std::unexpected(std::string{"the web view is being destroyed"});
+  }
+  // No callback: the result is not wanted and nothing waits for it.
+  webkit_web_view_evaluate_javascript(view_.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
+LogicalPosition WebkitNativeWebview::position() const {
+  GtkAllocation allocation{};
+  gtk_widget_get_allocation(widget(), &allocation);
+  return {double(allocation.x), double(allocation.y)};
+}
+
+LogicalSize WebkitNativeWebview::size() const {
+  GtkAllocation allocation{};
+  gtk_widget_get_allocation(widget(), &allocation);
+  return {double(allocation.width), double(allocation.height)};
+}
+
+void WebkitNativeWebview::toggle_devtools() {
+  if (!devtools_) {
+    return;
+  }
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_.get());
+  if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+    webkit_web_inspector_close(inspector);
+  } else {
+    webkit_web_inspector_show(inspector);
+  }
+}
+
+}  // namespace corvel::shell::gtk

@@ -1,0 +1,64 @@
+#pragma once
+// A WebKitWebView filling a window: the page bridge's script and message
+// handler, page-load events and script evaluation.
+//
+// The bridge's script is a user script for every frame, run at document
+// start; it is replaced after every commit so that it carries the next
+// top-level document's page token. Messages arrive through a script message
+// handler that replies with a promise ("corvel").
+
+#include <webkit2/webkit2.h>
+
+#include "gtk/gobject_ref.hpp"
+#include "runtime/backend.hpp"
+
+namespace corvel::shell::gtk {
+
+// The name of the script message handler, window.webkit.messageHandlers.corvel.
+inline constexpr const char* bridge_handler_name = "corvel";
+
+class WebkitNativeWebview final : public backend::NativeWebview {
+ public:
+  WebkitNativeWebview(WebKitWebContext* context, const backend::WindowSpec& spec, backend::WindowEvents& events);
+  ~WebkitNativeWebview() override;
+
+  WebkitNativeWebview(const WebkitNativeWebview&) = delete;
+  WebkitNativeWebview& operator=(const WebkitNativeWebview&) = delete;
+
+  GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
+  void load(const std::string& url);
+
+  std::expected<void, std::string> evaluate_script(std::string script) override;
+  LogicalPosition position() const override;
+  LogicalSize size() const override;
+  void toggle_devtools() override;
+
+  // The events of the web view whose internal-origin request this is, or
+  // null when it is none of ours.
+  static backend::WindowEvents* events_of(WebKitWebView* view);
+
+ private:
+  void install_document_script();
+  std::string current_uri() const;
+
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
+                                 gpointer self);
+  static void on_uri_changed(GObject* view, GParamSpec* property, gpointer self);
+  static gboolean on_bridge_message(WebKitUserContentManager* manager, JSCValue* message,
+                                    WebKitScriptMessageReply* reply, gpointer self);
+
+  backend::WindowEvents& events_;
+  GObjectRef<WebKitUserContentManager> content_manager_;
+  GObjectRef<WebKitWebView> view_;
+  bool devtools_ = false;
+  // Between the start of a navigation and its commit the web view's URI is
+  // the new one while the old document is still shown.
+  bool provisional_ = false;
+  SignalConnection load_changed_;
+  SignalConnection load_failed_;
+  SignalConnection uri_changed_;
+  SignalConnection bridge_message_;
+};
+
+}  // namespace corvel::shell::gtk

@@ -1,0 +1,48 @@
+// Helpers of the test pages: report a result to the test driver, wait for a
+// condition, run a table of bridge cases, and the details of every
+// "corvel-device-ready" event the document saw.
+const deviceDetails = [];
+addEventListener("corvel-device-ready", (event) => deviceDetails.push(event.detail));
+
+function report(value) {
+  // no-cors: sandboxed pages have an opaque origin, and nothing is read back.
+  return fetch("/report", { method: "POST", mode: "no-cors", body: JSON.stringify(value) });
+}
+
+function waitFor(condition, timeoutMs = 20000) {
+  return new Promise((resolve, reject) => {
+    const started = Date.now();
+    (function poll() {
+      let value;
+      try {
+        value = condition();
+      } catch (error) {
+        value = undefined;
+      }
+      if (value) {
+        resolve(value);
+      } else if (Date.now() - started > timeoutMs) {
+        reject(new Error("timed out"));
+      } else {
+        setTimeout(poll, 25);
+      }
+    })();
+  });
+}
+
+async function fetchJson(path) {
+  return (await fetch(path, { cache: "no-store" })).json();
+}
+
+// Each case is [key, args]; the result says how the promise settled.
+async function runCases(name) {
+  const results = [];
+  for (const [key, args] of await fetchJson("/cases/" + name)) {
+    try {
+      results.push({ key, ok: true, value: await window.__CORVEL_SHELL__.invoke(key, args) });
+    } catch (error) {
+      results.push({ key, ok: false, error });
+    }
+  }
+  return results;
+}

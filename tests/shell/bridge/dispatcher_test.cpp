@@ -1,0 +1,153 @@
+// One message through the bridge: sender, permission check, routing, and
+// the built-in modules' answers, against the default permission set over a
+// fake window system.
+
+#include <gtest/gtest.h>
+
+#include "bridge/dispatcher.hpp"
+#include "bridge/protocol.hpp"
+#include "fake_platform.hpp"
+#include "test_context.hpp"
+
+namespace corvel::shell::bridge {
+namespace {
+
+constexpr std::string_view app_page = "https://app.example.test/orders?id=4#top";
+
+struct Case {
+  std::optional<std::string_view> page;  // the top-level document's URL; none for a frame
+  std::string_view window;
+  std::string_view key;
+  Json args;
+  Json expected;  // the answer's value, or {"error": text}
+};
+
+Json error(std::string text) { return Json{{"error", std::move(text)}}; }
+Json refused(std::string_view key) { return error("Command " + std::string{key} + " not allowed by ACL"); }
+Json not_found(std::string_view name) { return error("Command " + std::string{name} + " not found"); }
+Json size(double width, double height) { return Json{{"width", width}, {"height", height}}; }
+Json position(double x, double y) { return Json{{"x", x}, {"y", y}}; }
+
+Json monitor(const std::string& name) {
+  const bool first = name == "first";
+  return Json{{"name", name},
+              {"position", position(first ? 0 : 1920, 0)},
+              {"size", size(1920, 1080)},
+              {"workArea", {{"position", position(first ? 0 : 1920, 32)}, {"size", size(1920, 1048)}}},
+              {"scaleFactor", first ? 1.0 : 2.0}};
+}
+
+class BridgeDispatch : public ::testing::TestWithParam<Case> {
+ protected:
+  Json answer(const Case& c) {
+    const std::array<modules::WebviewSummary, 1> webviews{{{"main", "main"}}};
+    const modules::CallScope scope{context_, platform_, window_, webview_, webviews};
+    const std::string body = Json{{"id", 11}, {"key", c.key}, {"args", c.args}}.dump();
+    const IncomingMessage message{body, c.page, c.window, c.window};
+    return Json::parse(answer_message(message, {context_.access, rules_}, scope));
+  }
+
+  AppContext context_ = testing::make_test_context();
+  OriginRules rules_{context_.build.frontend_url, {}};
+  testing::FakePlatform platform_;
+  testing::FakeWindow window_;
+  testing::FakeWebview webview_;
+};
+
+TEST_P(BridgeDispatch, Answers) {
+  const Case& c = GetParam();
+  const Json got = answer(c);
+  ASSERT_EQ(got["id"], 11);
+  if (c.expected.is_object() && c.expected.contains("error") && c.expected.size() == 1) {
+    EXPECT_EQ(got, (Json{{"id", 11}, {"ok", false}, {"error", c.expected["error"]}}));
+  } else {
+    EXPECT_EQ(got, (Json{{"id", 11}, {"ok", true}, {"value", c.expected}}));
+  }
+}
+
+const Json no_args = Json::object();
+
+INSTANTIATE_TEST_SUITE_P(
+    Routing, BridgeDispatch,
+    ::testing::Values(
+        // The production origin is the application's own: local.
+        Case{app_page, "main", "plugin:window|title", no_args, "Corvel Dirore"},
+        Case{app_page, "main", "plugin:window|set_title", no_args, refused("plugin:window|set_title")},
+        Case{app_page, "main", "plugin:window|start_dragging", no_args, refused("plugin:window|start_dragging")},
+        Case{app_page, "main", "plugin:log|log", no_args, refused("plugin:log|log")},
+        Case{app_page, "main", "plugin:tray|new", no_args, not_found("new")},
+        Case{app_page, "main", "no_such_command", no_args, not_found("no_such_command")},
+        // Its "www" host is remote, and granted.
+        Case{"https://www.app.example.test/", "main", "plugin:app|name", no_args, "Corvel Dirore"},
+        Case{"https://www.app.example.test/", "main", "no_such_command", no_args, refused("no_such_command")},
+        // Anything else is refused, whatever the command.
+        Case{"https://evil.example.test/", "main", "plugin:window|title", no_args, refused("plugin:window|title")},
+        Case{"http://app.example.test/", "main", "plugin:window|title", no_args, refused("plugin:window|title")},
+        Case{std::nullopt, "main", "plugin:window|title", no_args, refused("plugin:window|title")},
+        Case{std::nullopt, "main", "no_such_command", no_args, refused("no_such_command")},
+        Case{"not a url", "main", "plugin:window|title", no_args, refused("plugin:window|title")},
+        Case{app_page, "tools", "plugin:window|title", no_args, refused("plugin:window|title")},
+        // The bridge's own command needs no grant.
+        Case{std::nullopt, "main", "plugin:__bridge|fetch_channel_data", no_args,
+             error("no channel data is waiting")}));
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowModule, BridgeDispatch,
+    ::testing::Values(
+        Case{app_page, "main", "plugin:window|inner_size", no_args, size(1280, 800)},
+        Case{app_page, "main", "plugin:window|outer_size", no_args, size(1300, 840)},
+        Case{app_page, "main", "plugin:window|inner_position", no_args, position(320, 140)},
+        Case{app_page, "main", "plugin:window|outer_position", no_args, position(310, 110)},
+        Case{app_page, "main", "plugin:window|scale_factor", no_args, 1.5},
+        Case{app_page, "main", "plugin:window|theme", no_args, "dark"},
+        Case{app_page, "main", "plugin:window|is_resizable", no_args, true},
+        Case{app_page, "main", "plugin:window|is_maximized", no_args, false},
+        Case{app_page, "main", "plugin:window|is_always_on_top", no_args, false},
+        Case{app_page, "main", "plugin:window|current_monitor", no_args, monitor("first")},
+        Case{app_page, "main", "plugin:window|primary_monitor", no_args, monitor("first")},
+        Case{app_page, "main", "plugin:window|available_monitors", no_args, Json{monitor("first"), monitor("second")}},
+        Case{app_page, "main", "plugin:window|monitor_from_point", Json{{"x", 2000}, {"y", 10}}, monitor("second")},
+        Case{app_page, "main", "plugin:window|monitor_from_point", Json{{"x", -5}, {"y", 10}}, nullptr},
+        Case{app_page, "main", "plugin:window|monitor_from_point", Json{{"x", "left"}},
+             error("invalid args: \"x\" must be a number")},
+        Case{app_page, "main", "plugin:window|cursor_position", no_args, position(5, 6)},
+        Case{app_page, "main", "plugin:window|get_all_windows", no_args, Json{"main"}},
+        Case{app_page, "main", "plugin:window|activity_name", no_args, nullptr},
+        Case{app_page, "main", "plugin:window|internal_toggle_maximize", no_args, nullptr}));
+
+INSTANTIATE_TEST_SUITE_P(
+    WebviewAndAppModules, BridgeDispatch,
+    ::testing::Values(
+        Case{app_page, "main", "plugin:webview|get_all_webviews", no_args,
+             Json{{{"label", "main"}, {"windowLabel", "main"}}}},
+        Case{app_page, "main", "plugin:webview|webview_size", no_args, size(1280, 800)},
+        Case{app_page, "main", "plugin:webview|webview_position", no_args, position(0, 0)},
+        Case{app_page, "main", "plugin:webview|internal_toggle_devtools", no_args, nullptr},
+        Case{app_page, "main", "plugin:app|version", no_args, "0.1.0"},
+        Case{app_page, "main", "plugin:app|identifier", no_args, "vud.izuvozudezir.ovazeru"},
+        Case{app_page, "main", "plugin:app|shell_version", no_args, "0.1.0"},
+        Case{app_page, "main", "plugin:app|bundle_type", no_args, nullptr},
+        Case{app_page, "main", "plugin:app|supports_multiple_windows", no_args, true},
+        Case{app_page, "main", "plugin:app|register_listener", Json{{"event", "back"}, {"handler", 3}}, nullptr},
+        Case{app_page, "main", "plugin:app|remove_listener", no_args,
+             error("invalid args: expected {\"event\": string, \"handler\": integer}")}));
+
+TEST_F(BridgeDispatch, ToggleMaximizeActsOnlyOnAWindowThatAllowsIt) {
+  answer({app_page, "main", "plugin:window|internal_toggle_maximize", no_args, nullptr});
+  EXPECT_EQ(window_.maximize_toggles, 1);
+  window_.flags.maximizable = false;
+  answer({app_page, "main", "plugin:window|internal_toggle_maximize", no_args, nullptr});
+  EXPECT_EQ(window_.maximize_toggles, 1);
+}
+
+TEST_F(BridgeDispatch, AMalformedRequestIsAnsweredWithoutAnId) {
+  const std::array<modules::WebviewSummary, 1> webviews{{{"main", "main"}}};
+  const modules::CallScope scope{context_, platform_, window_, webview_, webviews};
+  const IncomingMessage message{"{not json", app_page, "main", "main"};
+  const Json got = Json::parse(answer_message(message, {context_.access, rules_}, scope));
+  EXPECT_EQ(got["id"], nullptr);
+  EXPECT_EQ(got["ok"], false);
+}
+
+}  // namespace
+}  // namespace corvel::shell::bridge

@@ -1,0 +1,57 @@
+// Which document may speak for a web view's page, and under which URL.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "bridge/page_session.hpp"
+
+namespace corvel::shell::bridge {
+namespace {
+
+TEST(PageSession, TokensAreFreshRandomHex) {
+  std::set<std::string> tokens;
+  for (int i = 0; i < 100; ++i) {
+    const auto token = make_page_token();
+    ASSERT_EQ(token.size(), 32u);
+    ASSERT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+    tokens.insert(token);
+  }
+  EXPECT_EQ(tokens.size(), 100u);
+}
+
+TEST(PageSession, NoDocumentSpeaksBeforeTheFirstCommit) {
+  const PageSession session;
+  EXPECT_FALSE(session.top_document_url(session.next_token()));
+  EXPECT_FALSE(session.top_document_url(""));
+}
+
+TEST(PageSession, ACommitHandsTheNextTokenToTheNewDocumentAndRetiresTheOld) {
+  PageSession session;
+  const std::string first = session.next_token();
+  session.commit("https://app.example.test/");
+  EXPECT_EQ(session.top_document_url(first), "https://app.example.test/");
+  EXPECT_FALSE(session.top_document_url(""));
+  EXPECT_FALSE(session.top_document_url(session.next_token()));
+
+  const std::string second = session.next_token();
+  EXPECT_NE(second, first);
+  session.commit("https://other.example.test/");
+  EXPECT_FALSE(session.top_document_url(first));
+  EXPECT_EQ(session.top_document_url(second), "https://other.example.test/");
+}
+
+TEST(PageSession, SameDocumentURLChangesStayWithinTheOrigin) {
+  PageSession session;
+  const std::string token = session.next_token();
+  session.commit("https://app.example.test/");
+  session.change_url("https://app.example.test/orders#open");
+  EXPECT_EQ(session.top_document_url(token), "https://app.example.test/orders#open");
+  // A failed navigation elsewhere leaves the document where it was.
+  session.change_url("https://elsewhere.example.test/");
+  session.change_url("not a url");
+  EXPECT_EQ(session.top_document_url(token), "https://app.example.test/orders#open");
+}
+
+}  // namespace
+}  // namespace corvel::shell::bridge

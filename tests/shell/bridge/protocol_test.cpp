@@ -1,0 +1,83 @@
+// The bridge's wire format: what a request must look like, and how each way
+// of getting it wrong is answered.
+
+#include <gtest/gtest.h>
+
+#include "bridge/protocol.hpp"
+
+namespace corvel::shell::bridge {
+namespace {
+
+TEST(BridgeProtocol, DecodesARequest) {
+  const auto request = decode_request(R"({"id":7,"key":"plugin:window|title","args":{"label":"main"}})");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->id, 7u);
+  EXPECT_EQ(request->key, "plugin:window|title");
+  EXPECT_EQ(request->args, Json({{"label", "main"}}));
+}
+
+TEST(BridgeProtocol, MissingArgsAreAnEmptyObject) {
+  const auto request = decode_request(R"({"id":9007199254740991,"key":"k"})");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->id, max_request_id);
+  EXPECT_EQ(request->args, Json::object());
+}
+
+struct MalformedCase {
+  std::string body;
+  std::optional<std::uint64_t> id;  // what the answer can still name
+  std::string message;
+};
+
+class MalformedRequest : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedRequest, IsRefusedWithAClearMessage) {
+  const auto& expected = GetParam();
+  const auto request = decode_request(expected.body);
+  ASSERT_FALSE(request);
+  EXPECT_EQ(request.error().id, expected.id);
+  EXPECT_EQ(request.error().message, expected.message);
+}
+
+const std::string not_json = "malformed request: not JSON, or nested deeper than 64 levels";
+const std::string bad_id = "malformed request: \"id\" must be an integer from 0 to 2^53-1";
+const std::string bad_key = "malformed request: \"key\" must be a string";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedRequest,
+    ::testing::Values(MalformedCase{"", std::nullopt, not_json}, MalformedCase{"{\"id\":1,", std::nullopt, not_json},
+                      MalformedCase{"\xff", std::nullopt, not_json},
+                      MalformedCase{"{\"id\":1,\"key\":\"\xc3\x28\"}", std::nullopt, not_json},
+                      MalformedCase{std::string(65, '[') + std::string(65, ']'), std::nullopt, not_json},
+                      MalformedCase{"[1]", std::nullopt, "malformed request: not a JSON object"},
+                      MalformedCase{"\"text\"", std::nullopt, "malformed request: not a JSON object"},
+                      MalformedCase{R"({"key":"k"})", std::nullopt, bad_id},
+                      MalformedCase{R"({"id":-1,"key":"k"})", std::nullopt, bad_id},
+                      MalformedCase{R"({"id":1.5,"key":"k"})", std::nullopt, bad_id},
+                      MalformedCase{R"({"id":"1","key":"k"})", std::nullopt, bad_id},
+                      MalformedCase{R"({"id":9007199254740992,"key":"k"})", std::nullopt, bad_id},
+                      MalformedCase{R"({"id":3})", 3, bad_key},
+                      MalformedCase{R"({"id":3,"key":["k"]})", 3, bad_key}));
+
+TEST(BridgeProtocol, NestingUpToTheLimitIsAccepted) {
+  const std::string args = std::string(max_request_depth - 1, '[') + std::string(max_request_depth - 1, ']');
+  EXPECT_TRUE(decode_request(R"({"id":1,"key":"k","args":)" + args + "}"));
+}
+
+TEST(BridgeProtocol, OversizedRequestsAreRefusedBeforeParsing) {
+  const std::string body(max_request_bytes + 1, ' ');
+  const auto request = decode_request(body);
+  ASSERT_FALSE(request);
+  EXPECT_EQ(request.error().message, "request too large: 1048577 bytes (at most 1048576)");
+}
+
+TEST(BridgeProtocol, EncodesAnswers) {
+  EXPECT_EQ(encode_success(4, Json{{"width", 1280}}), R"({"id":4,"ok":true,"value":{"width":1280}})");
+  EXPECT_EQ(encode_failure(4, "Command x not found"), R"({"error":"Command x not found","id":4,"ok":false})");
+  EXPECT_EQ(encode_failure(std::nullopt, "bad"), R"({"error":"bad","id":null,"ok":false})");
+  // Text from the window system that is not UTF-8 does not stop the answer.
+  EXPECT_EQ(encode_success(1, Json("\xff")), "{\"id\":1,\"ok\":true,\"value\":\"\xef\xbf\xbd\"}");
+}
+
+}  // namespace
+}  // namespace corvel::shell::bridge

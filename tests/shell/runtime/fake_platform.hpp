@@ -1,0 +1,130 @@
+#pragma once
+// A backend without a window system: windows and web views that report what
+// the core asked of them, and a loop that runs the steps a test queues.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/backend.hpp"
+
+namespace corvel::shell::testing {
+
+class FakeWindow final : public backend::NativeWindow {
+ public:
+  std::string title_text = "Corvel Dirore";
+  LogicalPosition inner_at{320, 140};
+  LogicalPosition outer_at{310, 110};
+  LogicalSize inner{1280, 800};
+  LogicalSize outer{1300, 840};
+  backend::WindowState flags{.visible = true, .focused = true, .decorated = true, .resizable = true,
+                             .maximizable = true, .minimizable = true, .closable = true, .enabled = true};
+  int maximize_toggles = 0;
+
+  std::string title() const override { return title_text; }
+  LogicalPosition inner_position() const override { return inner_at; }
+  LogicalPosition outer_position() const override { return outer_at; }
+  LogicalSize inner_size() const override { return inner; }
+  LogicalSize outer_size() const override { return outer; }
+  double scale_factor() const override { return 1.5; }
+  backend::WindowState state() const override { return flags; }
+  Theme theme() const override { return Theme::dark; }
+  std::optional<backend::MonitorInfo> current_monitor() const override { return monitor_named("first"); }
+  void toggle_maximize() override { ++maximize_toggles; }
+
+  static backend::MonitorInfo monitor_named(std::string name) {
+    const bool first = name == "first";
+    return {.name = std::move(name),
+            .position = {first ? 0.0 : 1920.0, 0},
+            .size = {1920, 1080},
+            .work_area_position = {first ? 0.0 : 1920.0, 32},
+            .work_area_size = {1920, 1048},
+            .scale_factor = first ? 1.0 : 2.0};
+  }
+};
+
+class FakeWebview final : public backend::NativeWebview {
+ public:
+  std::vector<std::string> scripts;
+  bool refuse_scripts = false;
+  int devtools_toggles = 0;
+
+  std::expected<void, std::string> evaluate_script(std::string script) override {
+    if (refuse_scripts) {
+      return std::unexpected(std::string{"refused"});
+    }
+    scripts.push_back(std::move(script));
+    return {};
+  }
+  LogicalPosition position() const override { return {0, 0}; }
+  LogicalSize size() const override { return {1280, 800}; }
+  void toggle_devtools() override { ++devtools_toggles; }
+};
+
+// What create_window was asked for.
+struct CreatedRecord {
+  std::string label;
+  std::string url;
+  std::optional<std::filesystem::path> data_directory;
+  bool devtools = false;
+  bool has_icon = false;
+  backend::WindowEvents* events = nullptr;
+  FakeWindow* window = nullptr;
+  FakeWebview* webview = nullptr;
+};
+
+class FakePlatform final : public backend::Backend {
+ public:
+  std::vector<CreatedRecord> created;
+  std::string refuse_window;  // create_window fails for this label
+  std::deque<std::move_only_function<void()>> steps;  // run after on_ready, in order
+  bool exited = false;
+  int exit_code = -1;
+
+  std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowSpec& spec,
+                                                                   backend::WindowEvents& events) override {
+    if (spec.config.label == refuse_window) {
+      return std::unexpected(std::string{"no room for it"});
+    }
+    auto window = std::make_unique<FakeWindow>();
+    auto webview = std::make_unique<FakeWebview>();
+    created.push_back({spec.config.label, spec.url, spec.data_directory, spec.devtools, spec.icon.has_value(), &events,
+                       window.get(), webview.get()});
+    return backend::CreatedWindow{std::move(window), std::move(webview)};
+  }
+  std::vector<backend::MonitorInfo> monitors() const override {
+    return {FakeWindow::monitor_named("first"), FakeWindow::monitor_named("second")};
+  }
+  std::optional<backend::MonitorInfo> primary_monitor() const override { return FakeWindow::monitor_named("first"); }
+  std::optional<LogicalPosition> cursor_position() const override { return LogicalPosition{5, 6}; }
+  std::optional<std::filesystem::path> local_app_data() const override { return std::filesystem::path{"appdata"}; }
+
+  // Runs on_ready, then the queued steps (and whatever they post) until the
+  // core asks to exit; -1 when it never does.
+  int run_loop(std::move_only_function<void()> on_ready) override {
+    loop_thread_ = std::this_thread::get_id();
+    on_ready();
+    while (!exited && !steps.empty()) {
+      auto step = std::move(steps.front());
+      steps.pop_front();
+      step();
+    }
+    return exited ? exit_code : -1;
+  }
+  void exit_loop(int code) override {
+    if (!exited) {
+      exited = true;
+      exit_code = code;
+    }
+  }
+  void post(std::move_only_function<void()> task) override { steps.push_back(std::move(task)); }
+  bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
+
+ private:
+  std::thread::id loop_thread_ = std::this_thread::get_id();
+};
+
+}  // namespace corvel::shell::testing

@@ -1,0 +1,196 @@
+// The core's side of a running shell, over a backend without a window
+// system: when hooks run and with what, window lookup, script evaluation,
+// the end of the loop, and a bridge message through the window's events.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+#include "corvel/shell/builder.hpp"
+#include "fake_platform.hpp"
+#include "runtime/runtime.hpp"
+#include "test_context.hpp"
+
+namespace corvel::shell {
+namespace {
+
+using testing::FakePlatform;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct Calls {
+  int setups = 0;
+  bool main_found_at_setup = false;
+  std::vector<PageLoadPayload> page_loads;
+};
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  std::expected<int, ShellError> run() {
+    return detail::run_application(platform_, testing::make_test_context(), setup_hook(), page_load_hook());
+  }
+
+  SetupHook setup_hook() {
+    return [this](App& app) -> std::expected<void, ShellError> {
+      ++calls_.setups;
+      const auto main = app.get_webview_window("main");
+      calls_.main_found_at_setup = main.has_value() && !app.get_webview_window("tools").has_value();
+      if (main) {
+        EXPECT_TRUE(main->eval("setup script"));
+      }
+      if (fail_setup_) {
+        return std::unexpected(ShellError{"no good"});
+      }
+      return {};
+    };
+  }
+
+  std::shared_ptr<const PageLoadHook> page_load_hook() {
+    return std::make_shared<const PageLoadHook>([this](const Webview& webview, const PageLoadPayload& payload) {
+      calls_.page_loads.push_back(payload);
+      EXPECT_TRUE(webview.eval("page script"));
+    });
+  }
+
+  // Queues a step for the loop, run after the setup hook.
+  void then(std::move_only_function<void(testing::CreatedRecord&)> step) {
+    platform_.steps.push_back([this, step = std::move(step)]() mutable { step(platform_.created.at(0)); });
+  }
+
+  FakePlatform platform_;
+  Calls calls_;
+  bool fail_setup_ = false;
+};
+
+TEST_F(RuntimeTest, SetupRunsOnceAfterTheWindowsExistAndPageLoadsReachTheHook) {
+  then([](auto& main) {
+    main.events->content_loading("https://app.example.test/start");
+    main.events->navigation_completed("https://app.example.test/start");
+    // Not an absolute URL: no hook call.
+    main.events->content_loading("");
+    main.events->navigation_completed("no url at all");
+    main.events->window_destroyed();
+  });
+  ASSERT_EQ(run(), 0);
+
+  EXPECT_EQ(calls_.setups, 1);
+  EXPECT_TRUE(calls_.main_found_at_setup);
+  EXPECT_THAT(calls_.page_loads,
+              ElementsAre(PageLoadPayload{"https://app.example.test/start", PageLoadEvent::started},
+                          PageLoadPayload{"https://app.example.test/start", PageLoadEvent::finished}));
+  ASSERT_EQ(platform_.created.size(), 1u);  // "tools" is not created at start
+  EXPECT_THAT(platform_.created[0].webview->scripts, ElementsAre("setup script", "page script", "page script"));
+}
+
+TEST_F(RuntimeTest, TheWindowIsCreatedFromItsDeclaration) {
+  then([](auto& main) { main.events->window_destroyed(); });
+  ASSERT_EQ(run(), 0);
+  const auto& main = platform_.created.at(0);
+  EXPECT_EQ(main.label, "main");
+  EXPECT_EQ(main.url, "https://app.example.test/");
+  EXPECT_EQ(main.data_directory, std::filesystem::path{"appdata"} / "vud.izuvozudezir.ovazeru");
+  EXPECT_TRUE(main.has_icon);
+#ifdef NDEBUG
+  EXPECT_FALSE(main.devtools);
+#else
+  EXPECT_TRUE(main.devtools);
+#endif
+}
+
+TEST_F(RuntimeTest, AWindowThatCannotBeCreatedEndsTheRunWithAnError) {
+  platform_.refuse_window = "main";
+  const auto result = run();
+  ASSERT_FALSE(result);
+  EXPECT_THAT(result.error().message, HasSubstr("no room for it"));
+  EXPECT_EQ(calls_.setups, 0);
+}
+
+TEST_F(RuntimeTest, AFailingSetupHookEndsTheRunWithItsError) {
+  fail_setup_ = true;
+  const auto result = run();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "the setup hook failed: no good");
+}
+
+TEST_F(RuntimeTest, EvaluationFromAnotherThreadIsPostedToTheLoop) {
+  std::optional<Webview> kept;
+  auto remember = std::make_shared<const PageLoadHook>(
+      [&kept](const Webview& webview, const PageLoadPayload&) { kept = webview; });
+  then([](auto& main) { main.events->content_loading("https://app.example.test/"); });
+  then([&](auto&) {
+    std::thread([&kept] { EXPECT_TRUE(kept->eval("from a thread")); }).join();
+    // The evaluation was posted: it runs after this step, before the next.
+    then([](auto& main) {
+      EXPECT_THAT(main.webview->scripts, ::testing::Contains("from a thread"));
+      main.events->window_destroyed();
+    });
+  });
+  ASSERT_EQ(detail::run_application(platform_, testing::make_test_context(), setup_hook(), remember), 0);
+
+  // Once the web view is gone, a handle kept from earlier reports it.
+  const auto late = kept->eval("too late");
+  ASSERT_FALSE(late);
+  EXPECT_THAT(late.error().message, HasSubstr("is gone"));
+}
+
+TEST_F(RuntimeTest, AnEngineThatRefusesTheScriptIsAnErrorOfTheEvaluation) {
+  std::expected<void, ShellError> outcome;
+  auto hook = std::make_shared<const PageLoadHook>(
+      [&](const Webview& webview, const PageLoadPayload&) { outcome = webview.eval("refused"); });
+  then([](auto& main) {
+    main.webview->refuse_scripts = true;
+    main.events->content_loading("https://app.example.test/");
+    main.events->window_destroyed();
+  });
+  ASSERT_EQ(detail::run_application(platform_, testing::make_test_context(), setup_hook(), hook), 0);
+  ASSERT_FALSE(outcome);
+  EXPECT_THAT(outcome.error().message, HasSubstr("refused"));
+}
+
+// The page token in a document-start script.
+std::string token_in(const std::string& script) {
+  std::smatch match;
+  const std::regex token_field("\"token\":\"([0-9a-f]{32})\"");
+  return std::regex_search(script, match, token_field) ? match[1].str() : std::string{};
+}
+
+TEST_F(RuntimeTest, BridgeMessagesSpeakForTheCommittedPageOnlyWithItsToken) {
+  std::vector<std::string> answers;
+  const auto ask = [&answers](backend::WindowEvents& events, const std::string& token) {
+    events.bridge_message(token, R"({"id":1,"key":"plugin:window|title"})",
+                          [&answers](std::string answer) { answers.push_back(std::move(answer)); });
+  };
+  then([&](auto& main) {
+    const std::string first = token_in(main.events->document_start_script());
+    ASSERT_EQ(first.size(), 32u);
+    ask(*main.events, first);  // no document committed yet
+    main.events->content_loading("https://app.example.test/");
+    ask(*main.events, first);
+    ask(*main.events, "");  // a frame
+    const std::string second = token_in(main.events->document_start_script());
+    EXPECT_NE(second, first);
+    main.events->content_loading("https://app.example.test/next");
+    ask(*main.events, first);  // the page before, arriving late
+    ask(*main.events, second);
+    main.events->window_destroyed();
+  });
+  ASSERT_EQ(run(), 0);
+  const std::string refused = R"({"error":"Command plugin:window|title not allowed by ACL","id":1,"ok":false})";
+  const std::string title = R"({"id":1,"ok":true,"value":"Corvel Dirore"})";
+  EXPECT_THAT(answers, ElementsAre(refused, title, refused, refused, title));
+}
+
+TEST_F(RuntimeTest, TheInternalOriginAnswersFromTheAssetSet) {
+  then([](auto& main) {
+    const auto response = main.events->internal_request("/settings");
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error(), "asset not found: /settings");
+    main.events->window_destroyed();
+  });
+  ASSERT_EQ(run(), 0);
+}
+
+}  // namespace
+}  // namespace corvel::shell

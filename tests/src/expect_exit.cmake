@@ -1,0 +1,27 @@
+# Runs a program and checks how it ends:
+#   cmake -D PROGRAM=<file> -D EXIT_CODE=<n> -D "EXPECTED_STDERR=<text>|<text>..."
+#         [-D EMULATOR=<runner>] [-D UNSET_ENV=<VAR>|<VAR>] -P expect_exit.cmake
+# Standard error must contain each expected text.
+string(REPLACE "|" ";" EXPECTED_STDERR "${EXPECTED_STDERR}")
+string(REPLACE "|" ";" UNSET_ENV "${UNSET_ENV}")
+set(command ${PROGRAM})
+if(EMULATOR)
+  set(command ${EMULATOR} ${PROGRAM})
+endif()
+if(UNSET_ENV)
+  set(unset "")
+  foreach(variable IN LISTS UNSET_ENV)
+    list(APPEND unset --unset=${variable})
+  endforeach()
+  set(command ${CMAKE_COMMAND} -E env ${unset} ${command})
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT code STREQUAL EXIT_CODE)
+  message(FATAL_ERROR "exit code ${code}, expected ${EXIT_CODE}\nstandard error:\n${err}")
+endif()
+foreach(text IN LISTS EXPECTED_STDERR)
+  string(FIND "${err}" "${text}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "standard error lacks \"${text}\"; it holds:\n${err}")
+  endif()
+endforeach()

@@ -115,3 +115,15 @@ std::expected<DecodedImage, std::string> WicDecoder::decode(std::span<const std:
 }
 
 }  // namespace corvel::shell::win32
+
+namespace corvel::shell::images {
+
+std::expected<std::unique_ptr<ImageDecoder>, std::string> make_platform_image_decoder() {
+  auto decoder = win32::WicDecoder::create();
+  if (!decoder) {
+    return std::unexpected(decoder.error());
+  }
+  return std::move(*decoder);
+}
+
+}  // namespace corvel::shell::images

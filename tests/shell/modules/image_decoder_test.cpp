@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "corvel/default_window_icon.hpp"
-#include "support/platform_decoder.hpp"
+#include "modules/image/image_decoder.hpp"
 #include "support/test_files.hpp"
 #include "support/test_images.hpp"
 
@@ -17,6 +18,14 @@ namespace corvel::shell::testing {
 namespace {
 
 using images::decode_image;
+
+std::unique_ptr<images::ImageDecoder> make_platform_decoder() {
+  auto decoder = images::make_platform_image_decoder();
+  if (!decoder) {
+    throw std::runtime_error(decoder.error());
+  }
+  return std::move(*decoder);
+}
 
 TEST(PlatformImageDecoder, IconFilesGiveTheDefaultWindowIcon) {
   const auto decoder = make_platform_decoder();

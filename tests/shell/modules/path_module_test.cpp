@@ -62,6 +62,7 @@ TEST(PathModule, MalformedRequests) {
        "base directory \"video\" is not available: XDG_VIDEOS_DIR is not set in /home/u/.config/user-dirs.dirs"},
       {"resolve_directory", R"({"directory": "appData", "path": "../../x"})",
        "invalid args: \"path\" leads outside the base directory"},
+      {"resolve_dir", "{}", "Command resolve_dir not found"},
   };
   expect_errors(harness, "path", requests);
 }

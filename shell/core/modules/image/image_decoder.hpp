@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ class ImageDecoder {
   virtual std::expected<DecodedImage, std::string> decode(std::span<const std::uint8_t> bytes,
                                                           ImageFormat format) const = 0;
 };
+
+// The decoder of the platform this build is for, made on the thread that
+// will use it; defined by the platform's image library that CMake picks
+// (shell/gtk/image, shell/win32/image). Fails when the platform's imaging
+// service cannot be started.
+std::expected<std::unique_ptr<ImageDecoder>, std::string> make_platform_image_decoder();
 
 // Recognises the format, checks the size from the header, decodes with
 // `decoder` and checks what it made. Errors are the page's texts.

@@ -14,6 +14,7 @@
 //                  the user's folder of that kind (UserFolder)
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +54,10 @@ class UserFolders {
   // such folder for this user. The folder need not exist.
   virtual std::expected<std::string, std::string> folder(UserFolder kind) const = 0;
 };
+
+// The folders of the platform this build is for; defined by the platform's
+// folders library that CMake picks (shell/gtk/dirs, shell/win32/dirs).
+std::unique_ptr<UserFolders> make_platform_user_folders();
 
 // Every name resolve_base_directory knows, in byte order.
 std::span<const std::string_view> base_directory_names();

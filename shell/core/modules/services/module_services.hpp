@@ -7,6 +7,7 @@
 // Commands answer JSON or the page's error text, like every module command.
 
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,5 +60,14 @@ std::span<const ServiceCommand> path_commands();
 std::span<const ServiceCommand> image_commands();
 std::span<const ServiceCommand> resources_commands();
 std::span<const ServiceCommand> event_commands();
+
+// The names of these modules: "event", "image", "path", "resources".
+std::span<const std::string_view> service_module_names();
+
+// Runs `command` of one of these modules; a command the module does not have
+// answers "Command <command> not found". Nothing when `module` is not one of
+// them.
+std::optional<CommandResult> call_service_module(std::string_view module, std::string_view command,
+                                                 const Json& args, const ModuleServices& services);
 
 }  // namespace corvel::shell::services

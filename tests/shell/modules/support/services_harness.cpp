@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace corvel::shell::testing {
 
 std::expected<std::string, std::string> FakeFolders::folder(paths::UserFolder kind) const {
@@ -40,21 +38,11 @@ services::CommandResult ServicesHarness::call(std::string_view module, std::stri
       .window_label = webview,
       .resources = tables[std::string{webview}],
   };
-  std::span<const services::ServiceCommand> table;
-  if (module == "path") {
-    table = services::path_commands();
-  } else if (module == "image") {
-    table = services::image_commands();
-  } else if (module == "resources") {
-    table = services::resources_commands();
-  } else if (module == "event") {
-    table = services::event_commands();
+  auto answer = services::call_service_module(module, command, args, services);
+  if (!answer) {
+    return std::unexpected("no module " + std::string{module});
   }
-  const auto found = std::ranges::find(table, command, &services::ServiceCommand::name);
-  if (found == table.end()) {
-    return std::unexpected("no command " + std::string{module} + "|" + std::string{command});
-  }
-  return found->run(args, services);
+  return std::move(*answer);
 }
 
 void expect_errors(ServicesHarness& harness, std::string_view module, std::span<const BadRequest> requests) {

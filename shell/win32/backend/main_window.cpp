@@ -1,0 +1,274 @@
+#include "backend/main_window.hpp"
+
+#include <vector>
+
+#include "backend/monitors.hpp"
+#include "backend/wide_text.hpp"
+
+namespace corvel::shell::win32 {
+namespace {
+
+constexpr wchar_t class_name[] = L"CorvelShellWindow";
+// The executable's icon group (IDI_APPLICATION's number) for the task bar's
+// large icon; the small one is the window's own.
+constexpr WORD executable_icon_group = 32512;
+
+void register_window_class(WNDPROC procedure) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(executable_icon_group));
+  if (!window_class.hIcon) window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.lpszClassName = class_name;
+  RegisterClassExW(&window_class);  // fails harmlessly when registered before
+}
+
+std::pair<DWORD, DWORD> window_styles(const WindowConfig& config) {
+  DWORD style = config.decorations ? WS_OVERLAPPEDWINDOW : (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX);
+  if (!config.resizable) style &= ~static_cast<DWORD>(WS_THICKFRAME);
+  if (!config.resizable || !config.maximizable) style &= ~static_cast<DWORD>(WS_MAXIMIZEBOX);
+  if (!config.minimizable) style &= ~static_cast<DWORD>(WS_MINIMIZEBOX);
+  DWORD ex_style = WS_EX_APPWINDOW;
+  if (config.always_on_top) ex_style |= WS_EX_TOPMOST;
+  if (config.skip_taskbar) ex_style = (ex_style & ~static_cast<DWORD>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW;
+  return {style, ex_style};
+}
+
+LogicalSize rect_size(const RECT& rect, UINT dpi) {
+  return {to_logical(static_cast<int>(rect.right - rect.left), dpi),
+          to_logical(static_cast<int>(rect.bottom - rect.top), dpi)};
+}
+
+bool apps_use_dark_theme() {
+  DWORD value = 1;
+  DWORD size = sizeof value;
+  const LSTATUS status =
+      RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                   L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
+  return status == ERROR_SUCCESS && value == 0;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Passkey, const WindowConfig& config, backend::WindowEvents& events, const Display& display)
+    : config_(config), events_(events), display_(display) {}
+
+std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const backend::WindowSpec& spec,
+                                                                           backend::WindowEvents& events,
+                                                                           const Display& display) {
+  const WindowConfig& config = spec.config;
+  auto self = std::make_unique<MainWindow>(Passkey{}, config, events, display);
+  std::tie(self->style_, self->ex_style_) = window_styles(config);
+  register_window_class(&MainWindow::procedure);
+
+  // Sized and placed for the monitor it opens on: the primary one, or the one
+  // holding the declared position.
+  HMONITOR monitor = primary_monitor_handle();
+  UINT dpi = display.monitor_dpi(monitor);
+  if (config.x && config.y && !config.center) {
+    monitor = MonitorFromPoint(POINT{to_physical(*config.x, dpi), to_physical(*config.y, dpi)},
+                               MONITOR_DEFAULTTOPRIMARY);
+    dpi = display.monitor_dpi(monitor);
+  }
+  const SIZE frame = self->frame_size({config.width, config.height}, dpi);
+  MONITORINFO monitor_info{};
+  monitor_info.cbSize = sizeof monitor_info;
+  GetMonitorInfoW(monitor, &monitor_info);
+  POINT origin{CW_USEDEFAULT, CW_USEDEFAULT};
+  if (config.center) {
+    origin = centred_origin(monitor_info.rcWork, frame.cx, frame.cy);
+  } else if (config.x && config.y) {
+    origin = {to_physical(*config.x, dpi), to_physical(*config.y, dpi)};
+  }
+
+  const std::wstring title = to_wide(config.title).value_or(L"");
+  self->window_ = CreateWindowExW(self->ex_style_, class_name, title.c_str(), self->style_, origin.x, origin.y,
+                                  frame.cx, frame.cy, nullptr, nullptr, GetModuleHandleW(nullptr), self.get());
+  if (!self->window_) {
+    return std::unexpected("CreateWindowExW failed with error " + std::to_string(GetLastError()));
+  }
+
+  // Windows may have given the window another DPI than its monitor's
+  // (per-monitor awareness missing, or a different monitor): size it again.
+  if (const UINT actual = self->dpi(); actual != dpi) {
+    const SIZE resized = self->frame_size({config.width, config.height}, actual);
+    POINT moved = origin;
+    if (config.center) moved = centred_origin(monitor_info.rcWork, resized.cx, resized.cy);
+    SetWindowPos(self->window_, nullptr, moved.x, moved.y, resized.cx, resized.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  if (spec.icon) {
+    if (auto icon = make_icon_from_rgba(spec.icon->pixels, spec.icon->width, spec.icon->height)) {
+      self->small_icon_ = std::move(*icon);
+      SendMessageW(self->window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(self->small_icon_.get()));
+    }
+  }
+  if (!config.closable) EnableMenuItem(GetSystemMenu(self->window_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  return self;
+}
+
+MainWindow::~MainWindow() {
+  report_destruction_ = false;
+  content_ = nullptr;
+  if (window_) DestroyWindow(window_);
+}
+
+void MainWindow::show() {
+  if (!config_.visible) return;
+  int command = config_.focus ? SW_SHOW : SW_SHOWNOACTIVATE;
+  if (config_.maximized && config_.resizable && config_.maximizable) command = SW_SHOWMAXIMIZED;
+  ShowWindow(window_, command);
+  UpdateWindow(window_);
+  if (config_.focus) SetForegroundWindow(window_);
+}
+
+UINT MainWindow::dpi() const { return display_.window_dpi(window_); }
+
+SIZE MainWindow::frame_size(LogicalSize size, UINT dpi) const {
+  const RECT client{0, 0, to_physical(size.width, dpi), to_physical(size.height, dpi)};
+  const RECT frame = display_.frame_for_client(client, style_, ex_style_, dpi);
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+std::string MainWindow::title() const {
+  const int length = GetWindowTextLengthW(window_);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window_, text.data(), length + 1)));
+  return to_utf8(text).value_or("");
+}
+
+LogicalPosition MainWindow::inner_position() const {
+  POINT origin{0, 0};
+  ClientToScreen(window_, &origin);
+  const UINT dpi = this->dpi();
+  return {to_logical(origin.x, dpi), to_logical(origin.y, dpi)};
+}
+
+LogicalPosition MainWindow::outer_position() const {
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  const UINT dpi = this->dpi();
+  return {to_logical(frame.left, dpi), to_logical(frame.top, dpi)};
+}
+
+LogicalSize MainWindow::inner_size() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  return rect_size(client, dpi());
+}
+
+LogicalSize MainWindow::outer_size() const {
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  return rect_size(frame, dpi());
+}
+
+double MainWindow::scale_factor() const { return win32::scale_factor(dpi()); }
+
+backend::WindowState MainWindow::state() const {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+  backend::WindowState state;
+  state.visible = IsWindowVisible(window_) != FALSE;
+  state.focused = GetForegroundWindow() == window_;
+  state.maximized = IsZoomed(window_) != FALSE;
+  state.minimized = IsIconic(window_) != FALSE;
+  state.fullscreen = false;
+  state.decorated = (style & WS_CAPTION) == WS_CAPTION;
+  state.resizable = (style & WS_THICKFRAME) != 0;
+  state.maximizable = (style & WS_MAXIMIZEBOX) != 0;
+  state.minimizable = (style & WS_MINIMIZEBOX) != 0;
+  state.closable = config_.closable;
+  state.enabled = IsWindowEnabled(window_) != FALSE;
+  state.always_on_top = (ex_style & WS_EX_TOPMOST) != 0;
+  return state;
+}
+
+Theme MainWindow::theme() const { return apps_use_dark_theme() ? Theme::dark : Theme::light; }
+
+std::optional<backend::MonitorInfo> MainWindow::current_monitor() const {
+  return describe_monitor(MonitorFromWindow(window_, MONITOR_DEFAULTTONULL), display_);
+}
+
+void MainWindow::toggle_maximize() {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+  if ((style & WS_THICKFRAME) == 0 || (style & WS_MAXIMIZEBOX) == 0) return;
+  ShowWindow(window_, IsZoomed(window_) ? SW_RESTORE : SW_MAXIMIZE);
+}
+
+LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lparam)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->window_ = nullptr;
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return self->handle_message(message, wparam, lparam);
+}
+
+LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+      const UINT dpi = this->dpi();
+      if (config_.min_width || config_.min_height) {
+        const SIZE minimum = frame_size({config_.min_width.value_or(0), config_.min_height.value_or(0)}, dpi);
+        if (config_.min_width) limits->ptMinTrackSize.x = minimum.cx;
+        if (config_.min_height) limits->ptMinTrackSize.y = minimum.cy;
+      }
+      if (config_.max_width || config_.max_height) {
+        const SIZE maximum = frame_size({config_.max_width.value_or(0), config_.max_height.value_or(0)}, dpi);
+        if (config_.max_width) limits->ptMaxTrackSize.x = maximum.cx;
+        if (config_.max_height) limits->ptMaxTrackSize.y = maximum.cy;
+      }
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      // Windows suggests the rectangle that keeps the logical size.
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SIZE:
+      if (content_) {
+        RECT client{};
+        GetClientRect(window_, &client);
+        content_->client_resized(client, wparam == SIZE_MINIMIZED);
+      }
+      return 0;
+    case WM_MOVE:
+    case WM_MOVING:
+      if (content_) content_->window_moved();
+      break;
+    case WM_ACTIVATE: {
+      // The default handling gives the window the focus; then it goes on into
+      // the page.
+      const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
+      if (LOWORD(wparam) != WA_INACTIVE && content_) content_->window_activated();
+      return result;
+    }
+    case WM_DESTROY:
+      if (content_) content_->window_closing();
+      content_ = nullptr;
+      if (report_destruction_) events_.window_destroyed();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+}  // namespace corvel::shell::win32

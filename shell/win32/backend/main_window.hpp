@@ -1,0 +1,85 @@
+#pragma once
+// A top-level window made from a window declaration: sized in logical pixels
+// for its monitor's DPI, optionally centred, with size limits, the default
+// window icon as its small icon, and the web view filling its client area.
+
+#include <windows.h>
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend/display.hpp"
+#include "icon/native_icon.hpp"
+#include "runtime/backend.hpp"
+
+namespace corvel::shell::win32 {
+
+// What the window tells the web view it holds.
+class WindowContent {
+ public:
+  // The client area changed size; `minimized` windows show nothing.
+  virtual void client_resized(RECT client, bool minimized) = 0;
+  virtual void window_moved() = 0;
+  // The window became the active one: keyboard focus belongs in the page.
+  virtual void window_activated() = 0;
+  // The window is being destroyed; the content must let go of it now.
+  virtual void window_closing() = 0;
+
+ protected:
+  ~WindowContent() = default;
+};
+
+class MainWindow final : public backend::NativeWindow {
+  struct Passkey {};
+
+ public:
+  // Creates the window hidden; show() puts it on screen.
+  static std::expected<std::unique_ptr<MainWindow>, std::string> create(const backend::WindowSpec& spec,
+                                                                        backend::WindowEvents& events,
+                                                                        const Display& display);
+  // Destroys the window when it is still there, without reporting it.
+  ~MainWindow() override;
+
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND handle() const { return window_; }
+  void set_content(WindowContent* content) { content_ = content; }
+  // Shows the window as its declaration asks (visible, maximized, focus).
+  void show();
+
+  std::string title() const override;
+  LogicalPosition inner_position() const override;
+  LogicalPosition outer_position() const override;
+  LogicalSize inner_size() const override;
+  LogicalSize outer_size() const override;
+  double scale_factor() const override;
+  backend::WindowState state() const override;
+  Theme theme() const override;
+  std::optional<backend::MonitorInfo> current_monitor() const override;
+  void toggle_maximize() override;
+
+ // For create() only.
+  MainWindow(Passkey, const WindowConfig& config, backend::WindowEvents& events, const Display& display);
+
+ private:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+  // The frame size for a client area of `size` logical pixels at `dpi`.
+  SIZE frame_size(LogicalSize size, UINT dpi) const;
+  UINT dpi() const;
+
+  const WindowConfig& config_;
+  backend::WindowEvents& events_;
+  const Display& display_;
+  HWND window_ = nullptr;
+  DWORD style_ = 0;
+  DWORD ex_style_ = 0;
+  IconHandle small_icon_;
+  WindowContent* content_ = nullptr;
+  bool report_destruction_ = true;
+};
+
+}  // namespace corvel::shell::win32

@@ -1,0 +1,387 @@
+#include "backend/webview_host.hpp"
+
+#include <shlwapi.h>
+
+#include <cstdio>
+
+#include "backend/bridge_envelope.hpp"
+#include "backend/message_pump.hpp"
+#include "backend/wide_text.hpp"
+#include "corvel/shell/access.hpp"
+#include "corvel/shell/window_location.hpp"
+#include "corvel/url.hpp"
+#include "webview2/handler.hpp"
+
+namespace corvel::shell::win32 {
+
+using namespace webview2;
+
+namespace {
+
+// An IStream over a copy of `bytes`, for a response body.
+ComPtr<IStream> memory_stream(std::string_view bytes) {
+  return ComPtr<IStream>::adopt(
+      SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
+}
+
+// Both parse, and their origins are the same tuple origin.
+bool same_origin(std::string_view a, std::string_view b) {
+  const auto first = Url::parse(a);
+  const auto second = Url::parse(b);
+  return first && second && first->is_same_origin(*second);
+}
+
+}  // namespace
+
+WebviewHost::WebviewHost(Passkey, const backend::WindowSpec& spec, backend::WindowEvents& events, MainWindow& window,
+                         RuntimeEnvironment environment)
+    : events_(events),
+      window_(window),
+      config_(spec.config),
+      start_url_(spec.url),
+      loader_settings_(loader_settings_for(spec)),
+      devtools_(spec.devtools),
+      runtime_(std::move(environment)),
+      liveness_(std::make_shared<Liveness>(Liveness{this})) {}
+
+WebviewHost::~WebviewHost() {
+  liveness_->host = nullptr;
+  window_.set_content(nullptr);
+  close_controller();
+}
+
+std::expected<std::unique_ptr<WebviewHost>, std::string> WebviewHost::create(const backend::WindowSpec& spec,
+                                                                             backend::WindowEvents& events,
+                                                                             MainWindow& window,
+                                                                             RuntimeEnvironment environment) {
+  auto host = std::make_unique<WebviewHost>(Passkey{}, spec, events, window, std::move(environment));
+  // Shared with the handlers, which may still come after the wait was given up.
+  const auto outcome = std::make_shared<std::optional<std::expected<void, std::string>>>();
+  host->attach_controller([outcome](std::expected<void, std::string> result) { *outcome = std::move(result); });
+  if (!pump_messages_until([&] { return outcome->has_value(); })) {
+    return std::unexpected(std::string{"the event loop ended while the web view was set up"});
+  }
+  if (!**outcome) return std::unexpected((*outcome)->error());
+  window.set_content(host.get());
+  return host;
+}
+
+void WebviewHost::attach_controller(Ready ready) {
+  const std::weak_ptr<Liveness> weak = liveness_;
+  auto shared_ready = std::make_shared<Ready>(std::move(ready));
+  const HRESULT started = runtime_.environment->CreateCoreWebView2Controller(
+      window_.handle(),
+      make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+          [weak, shared_ready](HRESULT result, ICoreWebView2Controller* controller) {
+            const auto alive = weak.lock();
+            if (!alive || !alive->host) return;
+            WebviewHost& host = *alive->host;
+            Ready& done = *shared_ready;
+            if (FAILED(result) || !controller) {
+              done(std::unexpected("the web view could not be created (" + hresult_text(result) + ")"));
+              return;
+            }
+            host.controller_ = ComPtr<ICoreWebView2Controller>::retain(controller);
+            if (FAILED(host.controller_->get_CoreWebView2(host.webview_.put())) || !host.webview_) {
+              done(std::unexpected(std::string{"the web view's controller has no web view"}));
+              return;
+            }
+            host.configure();
+            host.subscribe();
+            // The script is in force once the runtime has confirmed it.
+            host.install_document_script([shared_ready] { (*shared_ready)({}); });
+          })
+          .get());
+  if (FAILED(started)) {
+    (*shared_ready)(std::unexpected("the web view could not be created (" + hresult_text(started) + ")"));
+  }
+}
+
+void WebviewHost::configure() {
+  ComPtr<ICoreWebView2Settings> settings;
+  if (SUCCEEDED(webview_->get_Settings(settings.put())) && settings) {
+    settings->put_IsStatusBarEnabled(FALSE);
+    settings->put_AreDevToolsEnabled(devtools_ ? TRUE : FALSE);
+    settings->put_IsScriptEnabled(config_.javascript_disabled ? FALSE : TRUE);
+    settings->put_IsWebMessageEnabled(TRUE);
+    // The engine's own user agent, unless the window declares one.
+    if (config_.user_agent) {
+      const auto agent = to_wide(*config_.user_agent);
+      if (const auto settings2 = settings.query<ICoreWebView2Settings2>(); settings2 && agent) {
+        settings2->put_UserAgent(agent->c_str());
+      }
+    }
+  }
+  RECT client{};
+  GetClientRect(window_.handle(), &client);
+  controller_->put_Bounds(client);
+  controller_->put_IsVisible(hidden_ ? FALSE : TRUE);
+
+  // The internal origin's requests come to the shell instead of the network.
+  const std::wstring filter = to_wide(internal_origin(config_.use_https_scheme) + "/*").value_or(L"");
+  webview_->AddWebResourceRequestedFilter(filter.c_str(), WebResourceContext::all);
+}
+
+template <class Handler, class Action>
+void WebviewHost::listen(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(Handler*, EventRegistrationToken*),
+                         Action action) {
+  // The runtime may hold the handler past the host's life: it reaches the
+  // host only while the host exists, and only for the host's own web view.
+  const std::weak_ptr<Liveness> weak = liveness_;
+  const auto handler = make_handler<Handler>([weak, action](ICoreWebView2* sender, auto* args) {
+    const auto alive = weak.lock();
+    if (alive && alive->host && args && alive->host->is_ours(sender)) action(*alive->host, *args);
+  });
+  EventRegistrationToken token{};
+  (webview_.get()->*add)(handler.get(), &token);
+}
+
+void WebviewHost::subscribe() {
+  listen(&ICoreWebView2::add_ContentLoading, [](WebviewHost& host, auto&) { host.on_content_loading(); });
+  listen(&ICoreWebView2::add_NavigationCompleted,
+         [](WebviewHost& host, auto&) { host.on_navigation_completed(); });
+  listen(&ICoreWebView2::add_SourceChanged, [](WebviewHost& host, ICoreWebView2SourceChangedEventArgs& args) {
+    BOOL new_document = TRUE;
+    args.get_IsNewDocument(&new_document);
+    host.on_source_changed(new_document != FALSE);
+  });
+  listen(&ICoreWebView2::add_WebMessageReceived,
+         [](WebviewHost& host, ICoreWebView2WebMessageReceivedEventArgs& args) { host.on_web_message(args); });
+  listen(&ICoreWebView2::add_ProcessFailed, [](WebviewHost& host, ICoreWebView2ProcessFailedEventArgs& args) {
+    ProcessFailedKind kind = ProcessFailedKind::unknown_process_exited;
+    args.get_ProcessFailedKind(&kind);
+    host.on_process_failed(kind);
+  });
+  listen(&ICoreWebView2::add_WebResourceRequested,
+         [](WebviewHost& host, ICoreWebView2WebResourceRequestedEventArgs& args) { host.on_resource_request(args); });
+  // A page may not open windows of its own, nor have the runtime open one.
+  listen(&ICoreWebView2::add_NewWindowRequested,
+         [](WebviewHost&, ICoreWebView2NewWindowRequestedEventArgs& args) { args.put_Handled(TRUE); });
+}
+
+bool WebviewHost::is_ours(ICoreWebView2* sender) const {
+  if (!sender || !webview_) return false;
+  // COM identity: the same object answers the same IUnknown.
+  const auto theirs = ComPtr<ICoreWebView2>::retain(sender).query<IUnknown>();
+  const auto ours = webview_.query<IUnknown>();
+  return theirs && theirs.get() == ours.get();
+}
+
+std::string WebviewHost::current_source() const {
+  if (!webview_) return {};
+  wchar_t* source = nullptr;
+  if (FAILED(webview_->get_Source(&source))) return {};
+  return take_runtime_string(source).value_or("");
+}
+
+void WebviewHost::install_document_script(std::move_only_function<void()> installed) {
+  if (!webview_) return;
+  // The next top-level document runs the script installed now; the one
+  // before it stops counting.
+  if (!script_id_.empty()) {
+    webview_->RemoveScriptToExecuteOnDocumentCreated(script_id_.c_str());
+    script_id_.clear();
+  }
+  const std::uint64_t request = ++script_request_;
+  const std::wstring script = to_wide(events_.document_start_script()).value_or(L"");
+  const std::weak_ptr<Liveness> weak = liveness_;
+  auto shared_installed = std::make_shared<std::move_only_function<void()>>(std::move(installed));
+  webview_->AddScriptToExecuteOnDocumentCreated(
+      script.c_str(), make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+                          [weak, request, shared_installed](HRESULT result, LPCWSTR id) {
+                            const auto alive = weak.lock();
+                            if (!alive || !alive->host) return;
+                            WebviewHost& host = *alive->host;
+                            if (SUCCEEDED(result) && id) {
+                              if (request == host.script_request_) {
+                                host.script_id_ = id;
+                              } else if (host.webview_) {
+                                host.webview_->RemoveScriptToExecuteOnDocumentCreated(id);
+                              }
+                            }
+                            if (*shared_installed) (*shared_installed)();
+                          })
+                          .get());
+}
+
+std::expected<void, std::string> WebviewHost::navigate(const std::string& url) {
+  if (!webview_) return std::unexpected(std::string{"the web view is closed"});
+  const auto wide = to_wide(url);
+  if (!wide) return std::unexpected(std::string{"the URL is not valid UTF-8"});
+  if (const HRESULT result = webview_->Navigate(wide->c_str()); FAILED(result)) {
+    return std::unexpected("the web view refused to navigate (" + hresult_text(result) + ")");
+  }
+  return {};
+}
+
+void WebviewHost::on_content_loading() {
+  ++document_;
+  reported_url_ = current_source();
+  events_.content_loading(reported_url_);
+  install_document_script();
+}
+
+void WebviewHost::on_navigation_completed() { events_.navigation_completed(current_source()); }
+
+void WebviewHost::on_source_changed(bool new_document) {
+  // A new document is reported by ContentLoading.
+  if (new_document) return;
+  reported_url_ = current_source();
+  events_.url_changed(reported_url_);
+}
+
+void WebviewHost::on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args) {
+  wchar_t* raw_source = nullptr;
+  wchar_t* raw_json = nullptr;
+  args.get_Source(&raw_source);
+  args.get_WebMessageAsJson(&raw_json);
+  const auto source = take_runtime_string(raw_source);
+  const auto json = take_runtime_string(raw_json);
+  if (!json) return;
+  auto envelope = parse_bridge_envelope(*json);
+  if (!envelope) return;
+  // Where the message comes from is what the runtime says of its sender,
+  // never what the message says. A sender outside the origin of the document
+  // the core knows presents no token, and so speaks for no page; within the
+  // origin, the page token tells the documents apart.
+  if (!source || !same_origin(*source, reported_url_)) envelope->token.clear();
+  const std::weak_ptr<Liveness> weak = liveness_;
+  const std::uint64_t document = document_;
+  events_.bridge_message(envelope->token, envelope->body, [weak, document](std::string answer) {
+    const auto alive = weak.lock();
+    if (!alive || !alive->host || !alive->host->webview_ || alive->host->document_ != document) return;
+    if (const auto text = to_wide(answer)) alive->host->webview_->PostWebMessageAsString(text->c_str());
+  });
+}
+
+void WebviewHost::on_process_failed(ProcessFailedKind kind) {
+  switch (kind) {
+    case ProcessFailedKind::render_process_exited:
+    case ProcessFailedKind::render_process_unresponsive:
+      // The page's renderer is gone or stuck: load the page again. The new
+      // navigation brings its own page-load notifications.
+      webview_->Reload();
+      break;
+    case ProcessFailedKind::browser_process_exited:
+      // Every web view of the environment is gone with it.
+      restart_browser();
+      break;
+    default:
+      // Other helper processes come back by themselves.
+      break;
+  }
+}
+
+void WebviewHost::restart_browser() {
+  if (restarting_ || closed_) return;
+  restarting_ = true;
+  close_controller();
+  closed_ = false;
+  runtime_.environment.reset();
+  const std::weak_ptr<Liveness> weak = liveness_;
+  // Back to the page the web view showed, or where it started.
+  const std::string url = Url::parse(reported_url_) ? reported_url_ : start_url_;
+  const auto report = [](const std::string& message) {
+    std::fprintf(stderr, "the web view could not be restored: %s\n", message.c_str());
+  };
+  begin_runtime_environment(loader_settings_, [weak, url, report](EnvironmentResult environment) {
+    const auto alive = weak.lock();
+    if (!alive || !alive->host) return;
+    WebviewHost& host = *alive->host;
+    if (!environment) {
+      host.restarting_ = false;
+      report(environment.error().message);
+      return;
+    }
+    host.runtime_ = std::move(*environment);
+    host.attach_controller([weak, url, report](std::expected<void, std::string> attached) {
+      const auto still = weak.lock();
+      if (!still || !still->host) return;
+      still->host->restarting_ = false;
+      if (!attached) {
+        report(attached.error());
+        return;
+      }
+      if (auto navigated = still->host->navigate(url); !navigated) report(navigated.error());
+    });
+  });
+}
+
+void WebviewHost::on_resource_request(ICoreWebView2WebResourceRequestedEventArgs& args) {
+  ComPtr<ICoreWebView2WebResourceRequest> request;
+  if (FAILED(args.get_Request(request.put())) || !request) return;
+  wchar_t* raw_uri = nullptr;
+  request->get_Uri(&raw_uri);
+  const auto uri = take_runtime_string(raw_uri);
+  if (!uri) return;
+  const auto url = Url::parse(*uri);
+  if (!url || url->hostname() != internal_host) return;  // not ours: the request goes on
+
+  const auto answer = events_.internal_request(url->pathname());
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  if (answer) {
+    const std::string_view bytes(reinterpret_cast<const char*>(answer->bytes.data()), answer->bytes.size());
+    const std::wstring headers = to_wide("Content-Type: " + answer->mime_type).value_or(L"");
+    runtime_.environment->CreateWebResourceResponse(memory_stream(bytes).get(), 200, L"OK", headers.c_str(),
+                                                    response.put());
+  } else {
+    const std::wstring headers = L"Content-Type: text/plain; charset=utf-8";
+    runtime_.environment->CreateWebResourceResponse(memory_stream(answer.error()).get(), 404, L"Not Found",
+                                                    headers.c_str(), response.put());
+  }
+  if (response) args.put_Response(response.get());
+}
+
+std::expected<void, std::string> WebviewHost::evaluate_script(std::string script) {
+  if (!webview_) return std::unexpected(std::string{"the web view is closed"});
+  const auto wide = to_wide(script);
+  if (!wide) return std::unexpected(std::string{"the script is not valid UTF-8"});
+  // Nothing waits for the result; the handler only takes it.
+  const HRESULT result = webview_->ExecuteScript(
+      wide->c_str(), make_handler<ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) {}).get());
+  if (FAILED(result)) return std::unexpected("the web view refused the script (" + hresult_text(result) + ")");
+  return {};
+}
+
+LogicalPosition WebviewHost::position() const { return {0, 0}; }
+
+LogicalSize WebviewHost::size() const { return window_.inner_size(); }
+
+void WebviewHost::toggle_devtools() {
+  // The runtime opens its tools in a window of their own; there is no call to
+  // close them again.
+  if (devtools_ && webview_) webview_->OpenDevToolsWindow();
+}
+
+void WebviewHost::client_resized(RECT client, bool minimized) {
+  if (!controller_) return;
+  if (minimized != hidden_) {
+    hidden_ = minimized;
+    controller_->put_IsVisible(minimized ? FALSE : TRUE);
+  }
+  if (!minimized) controller_->put_Bounds(client);
+}
+
+void WebviewHost::window_moved() {
+  if (controller_) controller_->NotifyParentWindowPositionChanged();
+}
+
+void WebviewHost::window_activated() {
+  if (controller_) controller_->MoveFocus(MoveFocusReason::programmatic);
+}
+
+void WebviewHost::window_closing() {
+  closed_ = true;
+  close_controller();
+}
+
+void WebviewHost::close_controller() {
+  // Close before the window goes: it shuts the web view down and drops every
+  // handler the runtime holds.
+  if (controller_) controller_->Close();
+  webview_.reset();
+  controller_.reset();
+  script_id_.clear();
+}
+
+}  // namespace corvel::shell::win32

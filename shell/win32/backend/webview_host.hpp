@@ -1,0 +1,107 @@
+#pragma once
+// The web view of one window: a WebView2 controller filling the window's
+// client area, its settings, the shell's document script, and the runtime's
+// events turned into the core's (page loads, bridge messages, requests for
+// the internal origin). When the runtime's browser process dies, the web view
+// is built again in a new environment and goes back to its page.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backend/main_window.hpp"
+#include "backend/runtime_environment.hpp"
+#include "runtime/backend.hpp"
+#include "webview2/webview2.hpp"
+
+namespace corvel::shell::win32 {
+
+class WebviewHost final : public backend::NativeWebview, public WindowContent {
+  struct Passkey {};
+
+ public:
+  // Creates the controller in `window` and sets the web view up, waiting in
+  // the event loop until the document script is in force. Nothing is loaded
+  // yet: navigate() does that.
+  static std::expected<std::unique_ptr<WebviewHost>, std::string> create(const backend::WindowSpec& spec,
+                                                                         backend::WindowEvents& events,
+                                                                         MainWindow& window,
+                                                                         RuntimeEnvironment environment);
+  WebviewHost(Passkey, const backend::WindowSpec& spec, backend::WindowEvents& events, MainWindow& window,
+              RuntimeEnvironment environment);
+  ~WebviewHost() override;
+
+  WebviewHost(const WebviewHost&) = delete;
+  WebviewHost& operator=(const WebviewHost&) = delete;
+
+  std::expected<void, std::string> navigate(const std::string& url);
+
+  // backend::NativeWebview
+  std::expected<void, std::string> evaluate_script(std::string script) override;
+  LogicalPosition position() const override;
+  LogicalSize size() const override;
+  void toggle_devtools() override;
+
+  // WindowContent
+  void client_resized(RECT client, bool minimized) override;
+  void window_moved() override;
+  void window_activated() override;
+  void window_closing() override;
+
+ private:
+  // Lets the runtime's handlers find out whether the host still exists.
+  struct Liveness {
+    WebviewHost* host;
+  };
+  using Ready = std::move_only_function<void(std::expected<void, std::string>)>;
+
+  // Builds controller and web view in the current environment; `ready` comes
+  // once the document script is in force, or with the error.
+  void attach_controller(Ready ready);
+  void configure();
+  void subscribe();
+  template <class Handler, class Action>
+  void listen(HRESULT (STDMETHODCALLTYPE webview2::ICoreWebView2::*add)(Handler*, EventRegistrationToken*),
+              Action action);
+  // Installs the document script for the next document; `installed` comes
+  // when the runtime has taken it.
+  void install_document_script(std::move_only_function<void()> installed = nullptr);
+  void close_controller();
+  void restart_browser();
+  bool is_ours(webview2::ICoreWebView2* sender) const;
+  // The web view's current URL, "" when there is none.
+  std::string current_source() const;
+
+  void on_content_loading();
+  void on_navigation_completed();
+  void on_source_changed(bool new_document);
+  void on_web_message(webview2::ICoreWebView2WebMessageReceivedEventArgs& args);
+  void on_process_failed(webview2::ProcessFailedKind kind);
+  void on_resource_request(webview2::ICoreWebView2WebResourceRequestedEventArgs& args);
+
+  backend::WindowEvents& events_;
+  MainWindow& window_;
+  const WindowConfig& config_;
+  const std::string start_url_;
+  const webview2::LoaderSettings loader_settings_;
+  const bool devtools_;
+  RuntimeEnvironment runtime_;
+  webview2::ComPtr<webview2::ICoreWebView2Controller> controller_;
+  webview2::ComPtr<webview2::ICoreWebView2> webview_;
+  std::shared_ptr<Liveness> liveness_;
+  bool hidden_ = false;
+  bool closed_ = false;
+  bool restarting_ = false;
+  // The document script in force, and which request of it came last: a
+  // script whose id arrives after a newer request is removed at once.
+  std::wstring script_id_;
+  std::uint64_t script_request_ = 0;
+  // Counts top-level documents, so that an answer never reaches a later one.
+  std::uint64_t document_ = 0;
+  // The top-level document's URL as last reported to the core.
+  std::string reported_url_;
+};
+
+}  // namespace corvel::shell::win32

@@ -1,0 +1,120 @@
+#include "backend/win32_backend.hpp"
+
+#include <shlobj.h>
+
+#include "backend/main_window.hpp"
+#include "backend/monitors.hpp"
+#include "backend/runtime_environment.hpp"
+#include "backend/webview_host.hpp"
+#include "dpi_awareness.hpp"
+#include "missing_runtime_dialog.hpp"
+#include "webview2/guid.hpp"
+
+namespace corvel::shell::win32 {
+namespace {
+
+// FOLDERID_LocalAppData, written here so that the program does not take the
+// system's whole table of identifiers (libuuid) for this one.
+constexpr GUID local_app_data_folder = webview2::guid("f1b32785-6fba-4fcf-9d55-7b8e7f157091");
+
+}  // namespace
+
+std::expected<std::unique_ptr<Win32Backend>, std::string> Win32Backend::open() {
+  // Before the first window of the process, the backend's own included.
+  set_process_dpi_awareness();
+  auto backend = std::make_unique<Win32Backend>(Passkey{});
+  // WebView2 lives in a single-threaded apartment only.
+  APTTYPE type{};
+  APTTYPEQUALIFIER qualifier{};
+  if (!backend->apartment_.usable() || FAILED(CoGetApartmentType(&type, &qualifier)) ||
+      (type != APTTYPE_STA && type != APTTYPE_MAINSTA)) {
+    return std::unexpected(std::string{"the main thread cannot join a single-threaded COM apartment"});
+  }
+  if (!backend->tasks_.valid()) {
+    return std::unexpected("the event loop's task window cannot be created (error " +
+                           std::to_string(GetLastError()) + ")");
+  }
+  return backend;
+}
+
+Win32Backend::Win32Backend(Passkey) {}
+
+std::expected<backend::CreatedWindow, std::string> Win32Backend::create_window(const backend::WindowSpec& spec,
+                                                                               backend::WindowEvents& events) {
+  // The runtime first: without one, no window is shown, only the dialog.
+  auto environment = start_runtime_environment(loader_settings_for(spec));
+  if (!environment) {
+    if (environment.error().runtime_missing) show_missing_runtime_dialog(nullptr);
+    return std::unexpected(std::move(environment.error().message));
+  }
+  auto window = MainWindow::create(spec, events, display_);
+  if (!window) return std::unexpected(std::move(window.error()));
+  auto webview = WebviewHost::create(spec, events, **window, std::move(*environment));
+  if (!webview) return std::unexpected(std::move(webview.error()));
+  // Shown once the web view is in it: the activation moves the focus into
+  // the page.
+  (*window)->show();
+  if (auto navigated = (*webview)->navigate(spec.url); !navigated) return std::unexpected(navigated.error());
+  return backend::CreatedWindow{std::move(*window), std::move(*webview)};
+}
+
+std::vector<backend::MonitorInfo> Win32Backend::monitors() const { return all_monitors(display_); }
+
+std::optional<backend::MonitorInfo> Win32Backend::primary_monitor() const {
+  return describe_monitor(primary_monitor_handle(), display_);
+}
+
+std::optional<LogicalPosition> Win32Backend::cursor_position() const {
+  POINT cursor{};
+  if (!GetCursorPos(&cursor)) return std::nullopt;
+  const UINT dpi = display_.monitor_dpi(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST));
+  return LogicalPosition{to_logical(cursor.x, dpi), to_logical(cursor.y, dpi)};
+}
+
+std::optional<std::filesystem::path> Win32Backend::local_app_data() const {
+  PWSTR folder = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(local_app_data_folder, 0, nullptr, &folder);
+  std::optional<std::filesystem::path> path;
+  if (SUCCEEDED(result) && folder && *folder) path = std::filesystem::path(folder);
+  CoTaskMemFree(folder);  // also after a failure
+  return path;
+}
+
+int Win32Backend::run_loop(std::move_only_function<void()> on_ready) {
+  loop_thread_ = GetCurrentThreadId();
+  exit_requested_ = false;
+  tasks_.post(std::move(on_ready));
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return exit_code_;
+}
+
+void Win32Backend::exit_loop(int exit_code) {
+  if (!on_loop_thread()) {
+    post([this, exit_code] { exit_loop(exit_code); });
+    return;
+  }
+  if (exit_requested_) return;
+  exit_requested_ = true;
+  exit_code_ = exit_code;
+  PostQuitMessage(exit_code);
+}
+
+void Win32Backend::post(std::move_only_function<void()> task) { tasks_.post(std::move(task)); }
+
+bool Win32Backend::on_loop_thread() const { return GetCurrentThreadId() == loop_thread_; }
+
+}  // namespace corvel::shell::win32
+
+namespace corvel::shell::backend {
+
+std::expected<std::unique_ptr<Backend>, std::string> make_platform_backend() {
+  auto backend = win32::Win32Backend::open();
+  if (!backend) return std::unexpected(std::move(backend.error()));
+  return std::unique_ptr<Backend>(std::move(*backend));
+}
+
+}  // namespace corvel::shell::backend

@@ -1,0 +1,43 @@
+#pragma once
+// The Windows backend: the Win32 message loop of the main thread, the
+// system's monitors, and windows holding a WebView2 web view.
+
+#include <windows.h>
+
+#include "backend/display.hpp"
+#include "backend/task_window.hpp"
+#include "image/com_apartment.hpp"
+#include "runtime/backend.hpp"
+
+namespace corvel::shell::win32 {
+
+class Win32Backend final : public backend::Backend {
+  struct Passkey {};
+
+ public:
+  // Makes the process per-monitor DPI aware, joins the single-threaded COM
+  // apartment and prepares the loop; fails when either is impossible.
+  static std::expected<std::unique_ptr<Win32Backend>, std::string> open();
+  explicit Win32Backend(Passkey);
+
+  std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowSpec& spec,
+                                                                   backend::WindowEvents& events) override;
+  std::vector<backend::MonitorInfo> monitors() const override;
+  std::optional<backend::MonitorInfo> primary_monitor() const override;
+  std::optional<LogicalPosition> cursor_position() const override;
+  std::optional<std::filesystem::path> local_app_data() const override;
+  int run_loop(std::move_only_function<void()> on_ready) override;
+  void exit_loop(int exit_code) override;
+  void post(std::move_only_function<void()> task) override;
+  bool on_loop_thread() const override;
+
+ private:
+  ComApartment apartment_;
+  Display display_;
+  TaskWindow tasks_;
+  DWORD loop_thread_ = GetCurrentThreadId();
+  int exit_code_ = 0;
+  bool exit_requested_ = false;
+};
+
+}  // namespace corvel::shell::win32

@@ -208,6 +208,8 @@ TEST(MenuCommands, ClicksReportTheItemAndToggleCheckItems) {
   h.native.click(4);  // Autosave, checked before
   h.native.click(6);  // Quit
   h.native.click(8);  // Find: disabled
+  h.ok("set_enabled", {{"rid", 8}, {"enabled", true}});
+  h.native.click(8);  // Find: in the disabled Edit submenu
   h.native.click(7);  // Edit: a submenu
   h.native.click(99);  // not in any menu
   ASSERT_EQ(h.clicks.size(), 3u);
@@ -218,7 +220,7 @@ TEST(MenuCommands, ClicksReportTheItemAndToggleCheckItems) {
             Json::parse(R"({"id": "quit", "rid": 6, "window": "main", "action": "quit"})"));
   EXPECT_EQ(h.clicks[0].webview_label, "main");
   EXPECT_EQ(h.ok("is_checked", {{"rid", 4}}), false);
-  ASSERT_EQ(h.native.updates.size(), 1u);  // the check item's new state
+  ASSERT_EQ(h.native.updates.size(), 2u);  // the check item's new state, then Find enabled
   EXPECT_EQ(h.native.updates[0].key, 4u);
   EXPECT_FALSE(h.native.updates[0].checked);
 }

@@ -188,6 +188,20 @@ std::expected<Accelerator, std::string> parse_accelerator(std::string_view text)
   return accelerator;
 }
 
+KeyPlace key_place(Key key) {
+  const auto from = [key](Key first) { return static_cast<int>(key) - static_cast<int>(first); };
+  if (key >= Key::a && key <= Key::z) {
+    return {KeyPlace::Row::letter, from(Key::a)};
+  }
+  if (key >= Key::digit0 && key <= Key::digit9) {
+    return {KeyPlace::Row::digit, from(Key::digit0)};
+  }
+  if (is_function_key(key)) {
+    return {KeyPlace::Row::function, from(Key::f1)};
+  }
+  return {};
+}
+
 std::string accelerator_text(const Accelerator& accelerator) {
   std::string text;
   const auto& modifiers = accelerator.modifiers;
@@ -197,21 +211,26 @@ std::string accelerator_text(const Accelerator& accelerator) {
       text += name;
     }
   }
-  const Key key = accelerator.key;
-  if (key >= Key::a && key <= Key::z) {
-    text += static_cast<char>('A' + (static_cast<int>(key) - static_cast<int>(Key::a)));
-  } else if (key >= Key::digit0 && key <= Key::digit9) {
-    text += static_cast<char>('0' + (static_cast<int>(key) - static_cast<int>(Key::digit0)));
-  } else if (is_function_key(key)) {
-    text += 'F';
-    text += std::to_string(static_cast<int>(key) - static_cast<int>(Key::f1) + 1);
-  } else {
-    for (const auto& entry : named_keys) {
-      if (entry.key == key) {
-        text += entry.name;
-        break;
+  const auto [row, offset] = key_place(accelerator.key);
+  switch (row) {
+    case KeyPlace::Row::letter:
+      text += static_cast<char>('A' + offset);
+      break;
+    case KeyPlace::Row::digit:
+      text += static_cast<char>('0' + offset);
+      break;
+    case KeyPlace::Row::function:
+      text += 'F';
+      text += std::to_string(offset + 1);
+      break;
+    case KeyPlace::Row::named:
+      for (const auto& entry : named_keys) {
+        if (entry.key == accelerator.key) {
+          text += entry.name;
+          break;
+        }
       }
-    }
+      break;
   }
   return text;
 }

@@ -49,6 +49,16 @@ struct Accelerator {
 
 inline constexpr std::size_t max_accelerator_length = 64;
 
+// Where a key sits among the keys platforms number in a row: letters A-Z,
+// digits 0-9, F1-F24; offset counts from the first of them. Other keys are
+// `named` and each platform looks them up.
+struct KeyPlace {
+  enum class Row { letter, digit, function, named };
+  Row row = Row::named;
+  int offset = 0;
+};
+KeyPlace key_place(Key key);
+
 // The shortcut `text` names, or the page's error text
 // ("invalid accelerator \"Ctrl+Foo\": unknown key \"Foo\"").
 std::expected<Accelerator, std::string> parse_accelerator(std::string_view text);

@@ -4,6 +4,23 @@
 
 namespace corvel::shell::menus {
 
+namespace {
+
+// An enabled item that is not a submenu, in no disabled submenu.
+bool clickable(const MenuNode& node) {
+  if (!has_enabled(node.node_kind()) || node.node_kind() == NodeKind::submenu) {
+    return false;
+  }
+  for (const MenuNode* holder = &node; holder != nullptr; holder = holder->parent()) {
+    if (has_enabled(holder->node_kind()) && !holder->enabled()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 NativeItem native_item(const MenuNode& node) {
   NativeItem item;
   item.key = node.rid();
@@ -109,8 +126,7 @@ void WindowMenus::clicked(ItemKey key) {
       page = owner;
     }
   }
-  if (node == nullptr || !has_enabled(node->node_kind()) || node->node_kind() == NodeKind::submenu ||
-      !node->enabled()) {
+  if (node == nullptr || !clickable(*node)) {
     return;  // gone since the native menu was made, or not clickable
   }
   MenuClick click{*page, node->id(), node->rid(), std::nullopt, node->action()};

@@ -1,0 +1,26 @@
+#pragma once
+// Owners of the Win32 handles a native menu is made of.
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace corvel::shell::win32 {
+
+struct DestroyMenuHandle {
+  void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }  // and every submenu in it
+};
+using MenuHandle = std::unique_ptr<std::remove_pointer_t<HMENU>, DestroyMenuHandle>;
+
+struct DeleteBitmapHandle {
+  void operator()(HBITMAP bitmap) const noexcept { DeleteObject(bitmap); }
+};
+using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmapHandle>;
+
+struct DestroyAcceleratorHandle {
+  void operator()(HACCEL table) const noexcept { DestroyAcceleratorTable(table); }
+};
+using AcceleratorHandle = std::unique_ptr<std::remove_pointer_t<HACCEL>, DestroyAcceleratorHandle>;
+
+}  // namespace corvel::shell::win32

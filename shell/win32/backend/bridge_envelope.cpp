@@ -37,6 +37,12 @@ bool nesting_within(std::string_view json, int limit) {
 
 }  // namespace
 
+BridgeEnvelope split_bridge_text(std::string_view text) {
+  const auto line_feed = text.find('\n');
+  if (line_feed == std::string_view::npos) return {"", std::string(text)};
+  return {std::string(text.substr(0, line_feed)), std::string(text.substr(line_feed + 1))};
+}
+
 std::optional<BridgeEnvelope> parse_bridge_envelope(std::string_view json) {
   if (json.size() > max_envelope_bytes || !nesting_within(json, max_depth)) return std::nullopt;
   const auto value = nlohmann::json::parse(json, nullptr, false);

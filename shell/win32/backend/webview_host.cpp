@@ -232,13 +232,17 @@ void WebviewHost::on_source_changed(bool new_document) {
 
 void WebviewHost::on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args) {
   wchar_t* raw_source = nullptr;
-  wchar_t* raw_json = nullptr;
   args.get_Source(&raw_source);
-  args.get_WebMessageAsJson(&raw_json);
   const auto source = take_runtime_string(raw_source);
-  const auto json = take_runtime_string(raw_json);
-  if (!json) return;
-  auto envelope = parse_bridge_envelope(*json);
+  std::optional<BridgeEnvelope> envelope;
+  wchar_t* raw_text = nullptr;
+  if (SUCCEEDED(args.TryGetWebMessageAsString(&raw_text))) {
+    if (const auto text = take_runtime_string(raw_text)) envelope = split_bridge_text(*text);
+  } else {
+    wchar_t* raw_json = nullptr;
+    args.get_WebMessageAsJson(&raw_json);
+    if (const auto json = take_runtime_string(raw_json)) envelope = parse_bridge_envelope(*json);
+  }
   if (!envelope) return;
   // Where the message comes from is what the runtime says of its sender,
   // never what the message says. A sender outside the origin of the document

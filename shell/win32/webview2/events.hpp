@@ -43,7 +43,9 @@ struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) = 0;
   // 4: the posted value as JSON text.
   virtual HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* message_as_json) = 0;
-  CORVEL_WV2_UNUSED_SLOT(TryGetWebMessageAsString);  // 5
+  // 5: fails with E_INVALIDARG when the page posted something else than a
+  // string.
+  virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* message) = 0;
  protected:
   ~ICoreWebView2WebMessageReceivedEventArgs() = default;
 };

@@ -34,6 +34,20 @@ TEST(BridgeEnvelope, TakesOnlyTheTransportsObject) {
   }
 }
 
+TEST(BridgeEnvelope, SplitsThePostedTextAtItsFirstLineFeed) {
+  const std::pair<std::string_view, BridgeEnvelope> cases[] = {
+      {"0123abcd\n{\"id\":1}", {"0123abcd", "{\"id\":1}"}},
+      {"\n{\"id\":1}", {"", "{\"id\":1}"}},
+      {"token\nline one\nline two", {"token", "line one\nline two"}},
+      {"token\n", {"token", ""}},
+      {"no line feed", {"", "no line feed"}},
+      {"", {"", ""}},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(split_bridge_text(text), expected) << text;
+  }
+}
+
 TEST(BridgeEnvelope, RefusesDeepNestingWithoutParsingIt) {
   // Deep enough to overflow the stack of a recursive parser.
   const std::string deep = "{\"body\":\"x\",\"more\":" + std::string(200000, '[') + std::string(200000, ']') + "}";

@@ -78,6 +78,7 @@ TEST(WebView2Declarations, MethodsSitInTheRuntimesSlots) {
 
   EXPECT_EQ(slot(&ICoreWebView2WebMessageReceivedEventArgs::get_Source), 3u);
   EXPECT_EQ(slot(&ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson), 4u);
+  EXPECT_EQ(slot(&ICoreWebView2WebMessageReceivedEventArgs::TryGetWebMessageAsString), 5u);
   EXPECT_EQ(slot(&ICoreWebView2SourceChangedEventArgs::get_IsNewDocument), 3u);
   EXPECT_EQ(slot(&ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind), 3u);
   EXPECT_EQ(slot(&ICoreWebView2WebResourceRequestedEventArgs::get_Request), 3u);

@@ -285,7 +285,8 @@ class Bridge(unittest.TestCase):
         # Back on the production page: a message the runtime says came from
         # another document, and one with a token of no document.
         steps.append({"do": "content_loading", "source": documents["production"]})
-        cls.spoofed_id, cls.stale_id, cls.after_history_id, cls.same_origin_id = range(next_id, next_id + 4)
+        cls.spoofed_id, cls.stale_id, cls.after_history_id, cls.same_origin_id, cls.object_id = range(
+            next_id, next_id + 5)
         steps.append({"do": "web_message", "source": "https://evil.example/",
                       "body": json.dumps({"id": cls.spoofed_id, "key": "plugin:app|version"})})
         steps.append({"do": "web_message", "token": "0" * 32,
@@ -296,7 +297,14 @@ class Bridge(unittest.TestCase):
         # The runtime may spell the sender's URL otherwise; its origin counts.
         steps.append({"do": "web_message", "source": app_url(path="/trade?tab=2"),
                       "body": json.dumps({"id": cls.same_origin_id, "key": "plugin:app|version"})})
+        # The older transport's object form is read too.
+        steps.append({"do": "web_message", "posted": "object",
+                      "body": json.dumps({"id": cls.object_id, "key": "plugin:app|version"})})
+        # Whatever else a page posts: answered without an id, or not at all.
         steps.append({"do": "web_message", "body": "not json at all"})
+        steps.append({"do": "web_message", "posted": "raw", "text": "no line feed"})
+        steps.append({"do": "web_message", "posted": "raw", "text": 42})
+        steps.append({"do": "web_message", "posted": "raw", "text": {"body": [[[[[[[[[[]]]]]]]]]]}})
         steps.append({"do": "wait", "milliseconds": 300})
         steps.append({"do": "close_window"})
         with session() as wine:
@@ -323,10 +331,11 @@ class Bridge(unittest.TestCase):
         self.assertEqual(self.answers.get(self.stale_id), refused)
         self.assertEqual(self.answers.get(self.after_history_id), {"ok": True, "value": "Corvel Dirore"})
         self.assertEqual(self.answers.get(self.same_origin_id), {"ok": True, "value": "0.1.0"})
+        self.assertEqual(self.answers.get(self.object_id), {"ok": True, "value": "0.1.0"})
 
     def test_nothing_posted_that_is_not_a_bridge_answer(self):
-        self.assertEqual(len(self.answers), len(self.expected) + 4)
-        self.assertEqual(len(self.unnumbered), 1)  # the unparsable request
+        self.assertEqual(len(self.answers), len(self.expected) + 5)
+        self.assertEqual(len(self.unnumbered), 2)  # the two texts that are no request
         self.assertEqual(self.program_run.calls("WebView.PostWebMessageAsJson"), [])
 
 

@@ -1,6 +1,7 @@
 #include "fake_objects.hpp"
 
 #include <cstring>
+#include <optional>
 
 #include "scenario.hpp"
 #include "task_queue.hpp"
@@ -37,14 +38,23 @@ class NavigationCompletedArgs final : public ComObject<ICoreWebView2NavigationCo
 
 class WebMessageArgs final : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
  public:
-  WebMessageArgs(std::wstring source, std::wstring json) : source_(std::move(source)), json_(std::move(json)) {}
+  // `text` is set when the page posted a string.
+  WebMessageArgs(std::wstring source, std::wstring json, std::optional<std::wstring> text)
+      : source_(std::move(source)), json_(std::move(json)), text_(std::move(text)) {}
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override { return hand_out(source_, value); }
   HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override { return hand_out(json_, value); }
-  FAKE_UNUSED(TryGetWebMessageAsString)
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override {
+    if (!text_) {
+      *value = nullptr;
+      return E_INVALIDARG;
+    }
+    return hand_out(*text_, value);
+  }
 
  private:
   std::wstring source_;
   std::wstring json_;
+  std::optional<std::wstring> text_;
 };
 
 class ProcessFailedArgs final : public ComObject<ICoreWebView2ProcessFailedEventArgs> {
@@ -327,10 +337,11 @@ void FakeWebView::complete_navigation(bool success) {
   raise("NavigationCompleted", navigation_completed_, this, make_com<NavigationCompletedArgs>().get());
 }
 
-void FakeWebView::receive_message(const std::wstring& source, const std::string& token, const std::string& body) {
-  // What chrome.webview.postMessage({token, body}) turns into.
-  const Json posted = {{"token", token}, {"body", body}};
-  const auto args = make_com<WebMessageArgs>(source, to_wide(posted.dump()));
+void FakeWebView::receive_message(const std::wstring& source, const Json& posted) {
+  // What chrome.webview.postMessage(posted) turns into.
+  std::optional<std::wstring> text;
+  if (posted.is_string()) text = to_wide(posted.get<std::string>());
+  const auto args = make_com<WebMessageArgs>(source, to_wide(posted.dump()), std::move(text));
   raise("WebMessageReceived", web_message_, this, args.get());
 }
 

@@ -124,7 +124,8 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
   void commit_document(const std::wstring& source);       // raises ContentLoading
   void change_source(const std::wstring& source, bool new_document);
   void complete_navigation(bool success);
-  void receive_message(const std::wstring& source, const std::string& token, const std::string& body);
+  // A message the current document posted: `posted` as the page passed it.
+  void receive_message(const std::wstring& source, const Json& posted);
   void fail_process(ProcessFailedKind kind);
   void request_resource(const std::wstring& uri);
 

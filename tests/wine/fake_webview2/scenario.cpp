@@ -89,7 +89,13 @@ void Scenario::run_step(const Json& step) {
     CoTaskMemFree(current);
     const std::string token_choice = step.value("token", "current");
     const std::string token = token_choice == "current" ? webview.document_token() : token_choice;
-    webview.receive_message(source, token, step.value("body", ""));
+    const std::string body = step.value("body", "");
+    // As the bridge's transport posts it: one string, or the older object.
+    const std::string form = step.value("posted", "string");
+    Json posted = token + "\n" + body;
+    if (form == "object") posted = Json{{"token", token}, {"body", body}};
+    if (form == "raw") posted = step.value("text", Json());
+    webview.receive_message(source, posted);
   } else if (action == "process_failed") {
     webview.fail_process(static_cast<ProcessFailedKind>(step.value("kind", 1)));
   } else if (action == "resource_request") {

@@ -12,9 +12,12 @@
 //   {"do": "content_loading", "source": URL}   a new document at URL commits
 //   {"do": "source_changed", "source": URL, "new_document": false}
 //   {"do": "navigation_completed", "success": true}
-//   {"do": "web_message", "source": URL, "token": "current", "body": TEXT}
+//   {"do": "web_message", "source": URL, "token": "current", "body": TEXT,
+//    "posted": "string"}
 //        a message from the document at `source` (default: the current
-//        one); token "current" is the page token of the current document
+//        one); token "current" is the page token of the current document;
+//        posted as the string token + "\n" + body, as the object
+//        {token, body} ("object"), or as the value of "text" ("raw")
 //   {"do": "process_failed", "kind": 1}         0: browser, 1: renderer
 //   {"do": "resource_request", "uri": URL}
 //   {"do": "inspect_window"}                   logs the host window's geometry

@@ -16,7 +16,7 @@ MenuWidgets::MenuWidgets(const menus::NativeMenu& menu, GtkAccelGroup* accelerat
 
 MenuWidgets::~MenuWidgets() {
   for (const auto& binding : bindings_) {
-    set_accelerator(*binding, std::nullopt);
+    set_accelerator(*binding, std::nullopt, false);
   }
   // Destroying the root destroys every item and submenu below it and cuts
   // their signal handlers, before the bindings they point to go.
@@ -90,7 +90,7 @@ void MenuWidgets::update(const menus::NativeItem& item) {
     set_checked(binding, item.checked);
   }
   if (binding.kind != NodeKind::submenu) {
-    set_accelerator(binding, item.accelerator);
+    set_accelerator(binding, item.accelerator, item.accelerator_shown_only);
   }
   if (binding.image != nullptr) {
     set_icon_image(GTK_IMAGE(binding.image), item.icon, scale_);
@@ -108,18 +108,21 @@ void MenuWidgets::set_checked(Binding& binding, bool checked) {
   g_signal_handler_unblock(binding.item, binding.activate_handler);
 }
 
-void MenuWidgets::set_accelerator(Binding& binding, const std::optional<menus::Accelerator>& accelerator) {
-  if (binding.accelerator == accelerator) {
+void MenuWidgets::set_accelerator(Binding& binding, const std::optional<menus::Accelerator>& accelerator,
+                                  bool shown_only) {
+  const bool register_it = accelerators_ != nullptr && accelerator && !shown_only;
+  if (binding.accelerator == accelerator && binding.accelerator_registered == register_it) {
     return;
   }
-  if (accelerators_ != nullptr && binding.accelerator) {
+  if (binding.accelerator_registered) {
     const auto old = gtk_accelerator(*binding.accelerator);
     gtk_widget_remove_accelerator(binding.item, accelerators_, old.key, old.modifiers);
   }
   binding.accelerator = accelerator;
+  binding.accelerator_registered = register_it;
   const auto shown = accelerator ? gtk_accelerator(*accelerator) : GtkAccelerator{};
   gtk_accel_label_set_accel(GTK_ACCEL_LABEL(binding.label), shown.key, shown.modifiers);
-  if (accelerators_ != nullptr && accelerator) {
+  if (register_it) {
     gtk_widget_add_accelerator(binding.item, "activate", accelerators_, shown.key, shown.modifiers, GtkAccelFlags(0));
   }
 }

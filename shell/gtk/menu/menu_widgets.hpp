@@ -51,11 +51,12 @@ class MenuWidgets {
     GtkWidget* image = nullptr;  // icon items only
     gulong activate_handler = 0;
     std::optional<menus::Accelerator> accelerator;
+    bool accelerator_registered = false;  // in the window's group (bars only)
   };
 
   void add_items(GtkMenuShell* shell, const menus::NativeItem* first, std::size_t count);
   GtkWidget* make_item(const menus::NativeItem& item);
-  void set_accelerator(Binding& binding, const std::optional<menus::Accelerator>& accelerator);
+  void set_accelerator(Binding& binding, const std::optional<menus::Accelerator>& accelerator, bool shown_only);
   void set_checked(Binding& binding, bool checked);
 
   GObjectRef<GtkWidget> root_;

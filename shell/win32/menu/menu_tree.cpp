@@ -81,6 +81,7 @@ void MenuTree::describe(const menus::NativeItem& item, Entry& entry, MENUITEMINF
   text = menu_item_text(item);
   entry.enabled = item.enabled;
   entry.accelerator = item.kind == NodeKind::submenu ? std::nullopt : item.accelerator;
+  entry.accelerator_shown_only = item.accelerator_shown_only;
   info.fMask |= MIIM_STRING | MIIM_STATE;
   info.dwTypeData = text.data();
   info.fState = (item.enabled ? MFS_ENABLED : MFS_DISABLED) | (item.checked ? MFS_CHECKED : MFS_UNCHECKED);
@@ -100,7 +101,7 @@ std::optional<menus::ItemKey> MenuTree::key_of(UINT command) const {
 
 std::optional<menus::ItemKey> MenuTree::key_of_shortcut(WORD key, BYTE modifiers) const {
   for (const auto& entry : entries_) {
-    if (!entry.enabled || !entry.accelerator) {
+    if (!entry.enabled || !entry.accelerator || entry.accelerator_shown_only) {
       continue;
     }
     const auto table_entry = accelerator_entry(*entry.accelerator, 0);
@@ -118,6 +119,7 @@ bool MenuTree::update(const menus::NativeItem& item) {
   }
   Entry& entry = entries_[found->second];
   const auto old_accelerator = entry.accelerator;
+  const bool old_shown_only = entry.accelerator_shown_only;
   BitmapHandle old_bitmap = std::move(entry.bitmap);  // the menu uses it until it has the new one
   MENUITEMINFOW info{};
   info.cbSize = sizeof(info);
@@ -126,13 +128,13 @@ bool MenuTree::update(const menus::NativeItem& item) {
   state.kind = entry.kind;  // a key keeps its kind
   describe(state, entry, info, text);
   SetMenuItemInfoW(entry.parent, entry.position, TRUE, &info);
-  return entry.accelerator != old_accelerator;
+  return entry.accelerator != old_accelerator || entry.accelerator_shown_only != old_shown_only;
 }
 
 std::vector<ACCEL> MenuTree::accelerators() const {
   std::vector<ACCEL> table;
   for (std::size_t index = 0; index < entries_.size(); ++index) {
-    if (const auto& accelerator = entries_[index].accelerator) {
+    if (const auto& accelerator = entries_[index].accelerator; accelerator && !entries_[index].accelerator_shown_only) {
       if (auto entry = accelerator_entry(*accelerator, static_cast<WORD>(index + 1))) {
         table.push_back(*entry);
       }

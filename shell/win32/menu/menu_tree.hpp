@@ -43,7 +43,8 @@ class MenuTree {
   // shortcut changed. Other keys are not here.
   bool update(const menus::NativeItem& item);
 
-  // The accelerator-table entries of the items' shortcuts.
+  // The accelerator-table entries of the items' shortcuts (not those the
+  // web view answers itself).
   std::vector<ACCEL> accelerators() const;
 
  private:
@@ -54,6 +55,7 @@ class MenuTree {
     UINT position = 0;
     bool enabled = true;
     std::optional<menus::Accelerator> accelerator;
+    bool accelerator_shown_only = false;
     BitmapHandle bitmap;
   };
 

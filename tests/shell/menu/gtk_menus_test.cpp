@@ -48,6 +48,10 @@ struct Item {
     value.accelerator = shortcut(text);
     return *this;
   }
+  Item& shown_only() {
+    value.accelerator_shown_only = true;
+    return *this;
+  }
   Item& disabled() {
     value.enabled = false;
     return *this;
@@ -257,6 +261,13 @@ TEST_F(GtkMenusTest, ActivationAndShortcutsReportClicks) {
   EXPECT_FALSE(press(GDK_KEY_o, GDK_CONTROL_MASK));
   EXPECT_TRUE(press(GDK_KEY_k, GDK_CONTROL_MASK));
   EXPECT_EQ(clicks_, (std::vector<menus::ItemKey>{3}));
+
+  // A shortcut the web view answers itself is shown, not taken.
+  menus_->update_item(Item(3, NodeKind::normal, "&Copy").keys("Ctrl+C").shown_only());
+  EXPECT_EQ(shown_accelerator(menus_->item_widget(3)), "<Primary>c");
+  EXPECT_FALSE(press(GDK_KEY_c, GDK_CONTROL_MASK));
+  EXPECT_FALSE(press(GDK_KEY_k, GDK_CONTROL_MASK));
+  menus_->update_item(Item(3, NodeKind::normal, "&Open").keys("Ctrl+K"));
 
   // Without the bar its shortcuts are gone.
   menus_->remove_menu_bar();

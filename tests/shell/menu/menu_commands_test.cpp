@@ -257,7 +257,13 @@ TEST(MenuCommands, CreateDefaultMakesTheStandardMenus) {
             "&File:&Close Window,&Quit, &Edit:&Undo,&Redo,-,Cu&t,&Copy,&Paste,-,Select &All, "
             "&View:&Full Screen, &Window:Mi&nimize,Ma&ximize, ");
   h.ok("set_as_window_menu", {{"rid", rid}});
-  EXPECT_EQ(h.native.bar->at(1).items[4].accelerator, parse_accelerator("Ctrl+C").value());
+  // The web view answers the editing shortcuts itself; the menu only shows them.
+  const NativeItem& copy = h.native.bar->at(1).items[4];
+  EXPECT_EQ(copy.accelerator, parse_accelerator("Ctrl+C").value());
+  EXPECT_TRUE(copy.accelerator_shown_only);
+  const NativeItem& quit = h.native.bar->at(0).items[1];
+  EXPECT_EQ(quit.accelerator, parse_accelerator("Ctrl+Q").value());
+  EXPECT_FALSE(quit.accelerator_shown_only);
 }
 
 TEST(MenuCommands, IconsComeFromImagesOrPixelsAndAreMadeSmall) {

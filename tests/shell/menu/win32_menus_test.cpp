@@ -196,6 +196,16 @@ TEST_F(Win32MenusTest, ItemChangesReachTheItemAndItsShortcut) {
   EXPECT_EQ(table[0].key, VK_F5);
   EXPECT_FALSE(menus_->press_shortcut(VK_F5, false, true, false));  // disabled now
 
+  // A shortcut the web view answers itself is shown, not in the table.
+  auto copy = item(3, NodeKind::normal, "&Copy");
+  copy.accelerator = shortcut("Ctrl+C");
+  copy.accelerator_shown_only = true;
+  menus_->update_item(copy);
+  EXPECT_EQ(item_info(file_menu(), 0).text, L"&Copy\tCtrl+C");
+  ASSERT_EQ(accelerator_table().size(), 1u);
+  EXPECT_EQ(accelerator_table()[0].key, 'F');
+  EXPECT_FALSE(menus_->press_shortcut('C', true, false, false));
+
   auto autosave = item(4, NodeKind::check, "Autosave");
   menus_->update_item(autosave);
   EXPECT_EQ(item_info(file_menu(), 1).state & MFS_CHECKED, 0u);

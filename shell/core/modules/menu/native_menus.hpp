@@ -33,6 +33,9 @@ struct NativeItem {
   bool enabled = true;
   bool checked = false;
   std::optional<Accelerator> accelerator;
+  // The web view answers this shortcut itself (the editing commands): the
+  // menu shows it but does not take the key.
+  bool accelerator_shown_only = false;
   IconPixels icon;                   // may be empty
   std::vector<NativeItem> items;     // of a submenu
 

@@ -34,6 +34,8 @@ const PredefinedItem* find_predefined(std::string_view name) {
   return nullptr;
 }
 
+bool is_editing_action(PredefinedAction action) { return action <= PredefinedAction::select_all; }
+
 const PredefinedItem& predefined_item(PredefinedAction action) { return items[static_cast<std::size_t>(action)]; }
 
 std::string_view predefined_names() {

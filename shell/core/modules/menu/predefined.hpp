@@ -12,6 +12,7 @@
 namespace corvel::shell::menus {
 
 enum class PredefinedAction : unsigned char {
+  // The editing actions first (is_editing_action).
   undo,
   redo,
   cut,
@@ -31,6 +32,10 @@ struct PredefinedItem {
   std::string_view default_text;  // "&" marks the mnemonic
   std::optional<Accelerator> accelerator;
 };
+
+// Undo, redo, cut, copy, paste and select all: what the web view does by
+// itself when its shortcut is pressed in it.
+bool is_editing_action(PredefinedAction action);
 
 // The action named `name`, if there is one.
 const PredefinedItem* find_predefined(std::string_view name);

@@ -29,6 +29,7 @@ NativeItem native_item(const MenuNode& node) {
   item.enabled = node.enabled();
   item.checked = node.checked();
   item.accelerator = node.accelerator();
+  item.accelerator_shown_only = node.action() && is_editing_action(*node.action());
   item.icon = node.icon();
   return item;
 }

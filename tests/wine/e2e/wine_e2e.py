@@ -138,7 +138,8 @@ class Startup(unittest.TestCase):
         self.assertGreater(at_setup[0], navigate)
 
         def between(first, last):
-            return len([i for i in deliveries if self.program_run.step_index(first) < i < self.program_run.step_index(last)])
+            low, high = self.program_run.step_index(first), self.program_run.step_index(last)
+            return len([i for i in deliveries if low < i < high])
 
         self.assertEqual(between(2, 3), 1)    # content loading
         self.assertEqual(between(3, 4), 1)    # navigation completed
@@ -220,17 +221,43 @@ def check_min_track(test, window, width, height):
                                            "height": round(height * scale) + border_y})
 
 
+def query_steps(keys):
+    """The production page asks the shell for each key in turn (ids from 1)."""
+    steps = [{"do": "content_loading", "source": app_url()}]
+    for number, key in enumerate(keys, start=1):
+        steps.append({"do": "web_message", "body": json.dumps({"id": number, "key": key, "args": {"label": "main"}})})
+    return steps
+
+
+def answers_of(run):
+    """Answer values by request id."""
+    answers = {}
+    for entry in run.calls("WebView.PostWebMessageAsString"):
+        answer = json.loads(entry["message"])
+        answers[answer["id"]] = answer.get("value", answer)
+    return answers
+
+
 class HighDpi(unittest.TestCase):
-    """The window at 144 DPI (150 %)."""
+    """The window at 144 DPI (150 %); pages see logical pixels."""
+
+    KEYS = ["plugin:window|inner_size", "plugin:window|scale_factor", "plugin:webview|webview_size"]
 
     @classmethod
     def setUpClass(cls):
         with session() as wine:
             wine.set_dpi(144)
             try:
-                cls.program_run = wine.run({"steps": [{"do": "inspect_window"}, {"do": "close_window"}]})
+                cls.program_run = wine.run({"steps": [{"do": "inspect_window"}, *query_steps(cls.KEYS),
+                                                      {"do": "close_window"}]})
             finally:
                 wine.set_dpi(96)
+
+    def test_pages_see_logical_sizes(self):
+        answers = answers_of(self.program_run)
+        self.assertEqual(answers.get(1), {"width": 1280.0, "height": 800.0})
+        self.assertEqual(answers.get(2), 1.5)
+        self.assertEqual(answers.get(3), {"width": 1280.0, "height": 800.0})
 
     def test_window_is_scaled(self):
         self.assertEqual(self.program_run.exit_code, 0, self.program_run.describe())
@@ -243,6 +270,52 @@ class HighDpi(unittest.TestCase):
         self.assertEqual((bounds["right"] - bounds["left"], bounds["bottom"] - bounds["top"]), (1920, 1200))
 
 
+class WindowQueries(unittest.TestCase):
+    """The window module's queries reach the native window and monitors."""
+
+    KEYS = ["plugin:window|inner_size", "plugin:window|outer_size", "plugin:window|inner_position",
+            "plugin:window|outer_position", "plugin:window|is_resizable", "plugin:window|is_maximizable",
+            "plugin:window|is_visible", "plugin:window|is_decorated", "plugin:window|primary_monitor",
+            "plugin:window|available_monitors", "plugin:webview|webview_position",
+            "plugin:window|internal_toggle_maximize", "plugin:window|is_maximized"]
+
+    @classmethod
+    def setUpClass(cls):
+        with session() as wine:
+            wine.set_dpi(96)
+            cls.program_run = wine.run({"steps": [{"do": "inspect_window"}, *query_steps(cls.KEYS),
+                                                  {"do": "close_window"}]})
+        cls.answers = answers_of(cls.program_run)
+        cls.window = next(e for e in cls.program_run.log if e.get("event") == "window")
+
+    def answer(self, key):
+        return self.answers.get(self.KEYS.index(key) + 1)
+
+    def test_sizes_and_positions_are_the_windows(self):
+        frame, origin = self.window["frame"], self.window["client_origin"]
+        self.assertEqual(self.answer("plugin:window|inner_size"), {"width": 1280.0, "height": 800.0})
+        width, height = frame["right"] - frame["left"], frame["bottom"] - frame["top"]
+        self.assertEqual(self.answer("plugin:window|outer_size"), {"width": float(width), "height": float(height)})
+        self.assertEqual(self.answer("plugin:window|inner_position"),
+                         {"x": float(origin["x"]), "y": float(origin["y"])})
+        self.assertEqual(self.answer("plugin:window|outer_position"),
+                         {"x": float(frame["left"]), "y": float(frame["top"])})
+        self.assertEqual(self.answer("plugin:webview|webview_position"), {"x": 0.0, "y": 0.0})
+
+    def test_state_and_monitors(self):
+        for key in ("plugin:window|is_resizable", "plugin:window|is_maximizable", "plugin:window|is_visible",
+                    "plugin:window|is_decorated"):
+            self.assertIs(self.answer(key), True, key)
+        primary = self.answer("plugin:window|primary_monitor")
+        self.assertEqual(primary["size"], {"width": 2560.0, "height": 1600.0})
+        self.assertEqual(primary["scaleFactor"], 1.0)
+        self.assertEqual(self.answer("plugin:window|available_monitors"), [primary])
+
+    def test_toggle_maximize_maximizes(self):
+        self.assertIsNone(self.answer("plugin:window|internal_toggle_maximize"))
+        self.assertIs(self.answer("plugin:window|is_maximized"), True)
+
+
 class Bridge(unittest.TestCase):
     """Page bridge requests from the production origin, its www and api hosts
     and other hosts, answered through the channel with the exact texts."""
@@ -251,7 +324,8 @@ class Bridge(unittest.TestCase):
     CASES = [
         ("production", "plugin:app|version", {"ok": True, "value": "0.1.0"}),
         ("production", "plugin:window|title", {"ok": True, "value": "Corvel Dirore"}),
-        ("production", "plugin:window|set_title", {"ok": False, "error": "Command plugin:window|set_title not allowed by ACL"}),
+        ("production", "plugin:window|set_title",
+         {"ok": False, "error": "Command plugin:window|set_title not allowed by ACL"}),
         ("production", "plugin:tray|new", {"ok": False, "error": "Command new not found"}),
         ("production", "plugin:log|log", {"ok": False, "error": "Command plugin:log|log not allowed by ACL"}),
         ("production", "no_prefix", {"ok": False, "error": "Command no_prefix not found"}),
@@ -259,7 +333,8 @@ class Bridge(unittest.TestCase):
         ("www", "no_prefix", {"ok": False, "error": "Command no_prefix not allowed by ACL"}),
         ("api", "plugin:window|scale_factor", {"ok": True, "value": 1.0}),
         ("other", "plugin:app|version", {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}),
-        ("unencrypted", "plugin:app|version", {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}),
+        ("unencrypted", "plugin:app|version",
+         {"ok": False, "error": "Command plugin:app|version not allowed by ACL"}),
     ]
 
     @classmethod
@@ -293,7 +368,8 @@ class Bridge(unittest.TestCase):
                       "body": json.dumps({"id": cls.stale_id, "key": "plugin:app|version"})})
         # A same-document URL change keeps the page's standing.
         steps.append({"do": "source_changed", "source": app_url(path="/trade#orders"), "new_document": False})
-        steps.append({"do": "web_message", "body": json.dumps({"id": cls.after_history_id, "key": "plugin:app|name"})})
+        steps.append({"do": "web_message",
+                      "body": json.dumps({"id": cls.after_history_id, "key": "plugin:app|name"})})
         # The runtime may spell the sender's URL otherwise; its origin counts.
         steps.append({"do": "web_message", "source": app_url(path="/trade?tab=2"),
                       "body": json.dumps({"id": cls.same_origin_id, "key": "plugin:app|version"})})

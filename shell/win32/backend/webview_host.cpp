@@ -77,6 +77,12 @@ void WebviewHost::attach_controller(Ready ready) {
             if (!alive || !alive->host) return;
             WebviewHost& host = *alive->host;
             Ready& done = *shared_ready;
+            if (host.closed_) {
+              // The window went meanwhile: the new web view has no place.
+              if (controller) controller->Close();
+              done(std::unexpected(std::string{"the window was closed"}));
+              return;
+            }
             if (FAILED(result) || !controller) {
               done(std::unexpected("the web view could not be created (" + hresult_text(result) + ")"));
               return;
@@ -280,7 +286,6 @@ void WebviewHost::restart_browser() {
   if (restarting_ || closed_) return;
   restarting_ = true;
   close_controller();
-  closed_ = false;
   runtime_.environment.reset();
   const std::weak_ptr<Liveness> weak = liveness_;
   // Back to the page the web view showed, or where it started.
@@ -292,6 +297,7 @@ void WebviewHost::restart_browser() {
     const auto alive = weak.lock();
     if (!alive || !alive->host) return;
     WebviewHost& host = *alive->host;
+    if (host.closed_) return;  // the window went meanwhile
     if (!environment) {
       host.restarting_ = false;
       report(environment.error().message);

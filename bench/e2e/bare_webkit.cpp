@@ -3,9 +3,12 @@
 // like the shell's and one script message handler ("echo") that replies with
 // what it gets, the engine's own message round trip.
 //
-//   bare_webkit <url>
+//   bare_webkit <url> [<script file>]
 // prints "bench: finished <url>" to standard error at each completed
-// navigation; ends when the window closes or on SIGTERM.
+// navigation; ends when the window closes or on SIGTERM. With a script file
+// it evaluates that script when the page is created and at every commit and
+// completion, as the shell does with its device script, so that the
+// engine's cost of evaluating scripts can be told apart from the shell's.
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -16,7 +19,19 @@
 
 namespace {
 
+std::string script;  // the script to evaluate, if any
+
+void evaluate(WebKitWebView* view) {
+  if (!script.empty()) {
+    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
+    evaluate(view);
+  }
   if (event == WEBKIT_LOAD_FINISHED) {
     std::fprintf(stderr, "bench: finished %s\n", webkit_web_view_get_uri(view));
     std::fflush(stderr);
@@ -36,9 +51,18 @@ gboolean quit(gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || !gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "usage: bare_webkit <url> (with a display)\n");
+  if (argc < 2 || argc > 3 || !gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "usage: bare_webkit <url> [<script file>] (with a display)\n");
     return 2;
+  }
+  if (argc == 3) {
+    gchar* text = nullptr;
+    if (!g_file_get_contents(argv[2], &text, nullptr, nullptr)) {
+      std::fprintf(stderr, "bare_webkit: cannot read %s\n", argv[2]);
+      return 2;
+    }
+    script = text;
+    g_free(text);
   }
   const std::string data = std::string{g_get_user_data_dir()} + "/bare-webkit";
   const std::string cache = data + "/cache";
@@ -61,6 +85,7 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_unix_signal_add(SIGTERM, quit, nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+  evaluate(WEBKIT_WEB_VIEW(view));
   gtk_widget_show_all(window);
   gtk_main();
 

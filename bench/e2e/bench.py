@@ -5,7 +5,10 @@ same local page:
   start-up   process start to the first completed navigation, median of
              --runs runs each, every run with a fresh profile
   memory     PSS of the whole process tree (UI, web and network processes)
-             once the page has loaded
+             once the page has loaded; also against the bare program made to
+             evaluate a device script of the same shape at the same moments,
+             since any script evaluation makes WebKitGTK start a JavaScript
+             context in the UI process
   round trip a granted bridge command (plugin:window|title) against the
              engine's own script-message round trip, p50 and p99
 
@@ -27,6 +30,13 @@ import threading
 import time
 
 PAGE = pathlib.Path(__file__).resolve().parent / "page.html"
+DEVICE_SCRIPT_TEMPLATE = pathlib.Path(__file__).resolve().parents[2] / "src" / "lib" / "device_script.js"
+# A record of the device record's shape, for the bare program's script.
+DEVICE_RECORD = json.dumps({
+    "platform": "linux", "installId": "0" * 32, "fingerprint": "0" * 64, "model": "x86_64",
+    "manufacturer": "linux", "brand": "ZovudaVeziva", "device": "desktop", "osVersion": "linux",
+    "appVersion": "0.1.0", "packageName": "vud.izuvozudezir.ovazeru"}, separators=(",", ":"))
+ROUND_TRIP_STARTS = 5
 
 
 class Server:
@@ -54,6 +64,10 @@ class Server:
                 self.send_header("Content-Type", content_type)
                 self.send_header("Content-Length", str(len(data)))
                 self.send_header("Cache-Control", "no-store")
+                # Cross-origin isolation: the engine's timers are then fine
+                # enough to time one round trip.
+                self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+                self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
                 self.end_headers()
                 self.wfile.write(data)
 
@@ -124,6 +138,11 @@ class Run:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+def timer_resolution(samples):
+    steps = sorted({round(b - a, 3) for a, b in zip(sorted(samples), sorted(samples)[1:]) if b - a > 1e-6})
+    return steps[0] if steps else 0.0
+
+
 def percentile(samples, fraction):
     ordered = sorted(samples)
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
@@ -147,12 +166,16 @@ def main():
         time.sleep(1)
     server = Server(options.port)
     url = "http://localhost:%d/" % options.port
-    commands = {"bare": [options.bare, url], "shell": [options.shell]}
-    startup = {"bare": [], "shell": []}
-    memory = {"bare": [], "shell": []}
+    device_script = tempfile.NamedTemporaryFile("w", suffix=".js", delete=False)
+    device_script.write(DEVICE_SCRIPT_TEMPLATE.read_text().replace("/*DEVICE_RECORD*/", DEVICE_RECORD))
+    device_script.close()
+    commands = {"bare": [options.bare, url], "bare+script": [options.bare, url, device_script.name],
+                "shell": [options.shell]}
+    startup = {kind: [] for kind in commands}
+    memory = {kind: [] for kind in commands}
     try:
         for _ in range(options.runs):
-            for kind in ("bare", "shell"):  # alternating, so drift hits both
+            for kind in commands:  # taking turns, so drift hits every kind
                 run = Run(commands[kind])
                 try:
                     startup[kind].append(run.wait_finished() * 1000)
@@ -161,16 +184,23 @@ def main():
                 finally:
                     run.stop()
 
-        server.mode = {"roundtrips": True, "count": options.count}
-        trips = {}
-        for kind in ("bare", "shell"):
-            run = Run(commands[kind])
-            try:
-                run.wait_finished()
-                trips[kind] = [ms * 1000 for ms in server.reports.get(timeout=300)["samples"]]
-            finally:
-                run.stop()
+        # Round trips in several starts of each program, taking turns, so a
+        # busy moment of the machine does not fall on one side only.
+        server.mode = {"roundtrips": True, "count": options.count // ROUND_TRIP_STARTS}
+        trips = {"bare": [], "shell": []}
+        isolated = {}
+        for _ in range(ROUND_TRIP_STARTS):
+            for kind in ("bare", "shell"):
+                run = Run(commands[kind])
+                try:
+                    run.wait_finished()
+                    result = server.reports.get(timeout=300)
+                    trips[kind] += [ms * 1000 for ms in result["samples"]]
+                    isolated[kind] = result["isolated"]
+                finally:
+                    run.stop()
     finally:
+        os.unlink(device_script.name)
         server.httpd.shutdown()
         if xvfb:
             xvfb.terminate()
@@ -180,6 +210,8 @@ def main():
          statistics.median(startup["shell"]), "ratio", "<= 1.10"),
         ("PSS of the process tree, median (MiB)", statistics.median(memory["bare"]),
          statistics.median(memory["shell"]), "extra", "<= +5 MB"),
+        ("  the same against bare + device script (MiB)", statistics.median(memory["bare+script"]),
+         statistics.median(memory["shell"]), "extra", ""),
         ("round trip p50 (us)", percentile(trips["bare"], 0.5), percentile(trips["shell"], 0.5), "ratio", "<= 1.2"),
         ("round trip p99 (us)", percentile(trips["bare"], 0.99), percentile(trips["shell"], 0.99), "ratio",
          "<= 1.2"),
@@ -188,7 +220,8 @@ def main():
     for name, bare, shell, kind, target in rows:
         compared = "%+.1f MiB" % (shell - bare) if kind == "extra" else "%.3fx" % (shell / bare)
         print("%-52s %10.1f %10.1f %10s  %s" % (name, bare, shell, compared, target))
-    print("runs: %d start-ups each, %d round trips each" % (options.runs, options.count))
+    print("runs: %d start-ups each, %d round trips each; timer resolution %.1f us (cross-origin isolated: %s)"
+          % (options.runs, options.count, timer_resolution(trips["bare"] + trips["shell"]), isolated))
 
 
 if __name__ == "__main__":

@@ -11,17 +11,23 @@ struct ScriptReplyUnref {
 };
 using ScriptReplyRef = std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref>;
 
-// A text property of the message object, or "" when there is none.
-std::string string_property(JSCValue* message, const char* name) {
-  if (message == nullptr || !jsc_value_is_object(message)) {
+// The text of a message; "" when it is not a string.
+std::string message_text(JSCValue* message) {
+  if (message == nullptr || !jsc_value_is_string(message)) {
     return {};
   }
-  const auto property = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(message, name));
-  if (!property || !jsc_value_is_string(property.get())) {
-    return {};
-  }
-  const GCharPtr text(jsc_value_to_string(property.get()));
+  const GCharPtr text(jsc_value_to_string(message));
   return to_string(text.get());
+}
+
+// The page token, a line feed, the request (transport.js); a message
+// without a line feed presents no token.
+std::pair<std::string_view, std::string_view> split_message(std::string_view text) {
+  const auto line_feed = text.find('\n');
+  if (line_feed == std::string_view::npos) {
+    return {{}, text};
+  }
+  return {text.substr(0, line_feed), text.substr(line_feed + 1)};
 }
 
 GObjectRef<WebKitSettings> make_settings(const backend::WindowSpec& spec) {
@@ -134,9 +140,10 @@ gboolean WebkitNativeWebview::on_bridge_message(WebKitUserContentManager*, JSCVa
   auto* self = static_cast<WebkitNativeWebview*>(data);
   auto context = GObjectRef<JSCContext>::retain(jsc_value_get_context(message));
   ScriptReplyRef held(webkit_script_message_reply_ref(reply));
+  const std::string text = message_text(message);
+  const auto [token, body] = split_message(text);
   self->events_.bridge_message(
-      string_property(message, "token"), string_property(message, "body"),
-      [held = std::move(held), context = std::move(context)](std::string answer) {
+      token, body, [held = std::move(held), context = std::move(context)](std::string answer) {
         const auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string(context.get(), answer.c_str()));
         webkit_script_message_reply_return_value(held.get(), value.get());
       });

@@ -1,7 +1,9 @@
 // How the bridge reaches the shell in this engine. Evaluates to an object
 // whose post(token, body, deliver) hands one message to the shell and calls
-// deliver(answerText) with the shell's answer. Builtins are taken before any
-// page script runs, so a page that replaces them later changes nothing here.
+// deliver(answerText) with the shell's answer. The message is one string,
+// the page token, a line feed and the body: one string crosses to the shell
+// faster than an object would. Builtins are taken before any page script
+// runs, so a page that replaces them later changes nothing here.
 (function () {
   "use strict";
   var then = Promise.prototype.then;
@@ -14,7 +16,7 @@
     var postToHandler = handler.postMessage;
     return {
       post: function (token, body, deliver) {
-        var reply = postToHandler.call(handler, { token: token, body: body });
+        var reply = postToHandler.call(handler, token + "\n" + body);
         then.call(reply, deliver, ignore);
       },
     };
@@ -35,7 +37,7 @@
     return {
       post: function (token, body, deliver) {
         deliverAnswer = deliver;
-        postToChannel.call(channel, { token: token, body: body });
+        postToChannel.call(channel, token + "\n" + body);
       },
     };
   }

@@ -151,7 +151,9 @@ class Persistence(EndToEnd):
         self.assertEqual(self.shell.close_window(), 0, self.shell.log())
 
         profile = self.shell.data_home / "vud.izuvozudezir.ovazeru"
-        self.assertTrue((profile / "cookies.sqlite").is_file(), sorted(p.name for p in profile.iterdir()))
+        contents = sorted(str(path.relative_to(profile)) for path in profile.rglob("*"))
+        self.assertIn("cookies.sqlite", contents)
+        self.assertTrue(any(name.startswith("localstorage/http_localhost_") for name in contents), contents)
         self.shell.start("persist_get.html")
         self.assertEqual(self.shell.report(), {"stored": "kept", "cookie": "corvel_e2e=kept"})
 

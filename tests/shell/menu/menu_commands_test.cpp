@@ -8,6 +8,7 @@
 
 #include "menu_harness.hpp"
 #include "modules/menu/menu_events.hpp"
+#include "modules/menu/unavailable_menus.hpp"
 #include "modules/services/image_resource.hpp"
 
 namespace corvel::shell::menus {
@@ -292,6 +293,28 @@ TEST(MenuCommands, PlatformMenusOfOtherSystemsAreNotSupported) {
   for (const std::string_view command : {"set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_windows_menu_for_nsapp"}) {
     EXPECT_EQ(h.error(command, {{"rid", menu}}), std::string{command} + " is not supported on this platform");
   }
+}
+
+TEST(MenuCommands, UnknownCommandsAndWindowsWithoutMenus) {
+  MenuHarness h;
+  EXPECT_EQ(call_menu_command("nope", Json::object(), h.call).error(), "Command nope not found");
+  EXPECT_EQ(call_menu_command("new", {{"kind", "menu"}}, h.call).value(), (Json{{"rid", 1}, {"id", "1"}}));
+
+  UnavailableMenus none;
+  WindowMenus menus{none, [](const MenuClick&) {}};
+  const MenuCall call{h.table, menus, "main", "main"};
+  EXPECT_EQ(call_menu_command("set_as_window_menu", {{"rid", 1}}, call).error(),
+            "the menu bar could not be shown: this window has no native menus");
+  EXPECT_EQ(call_menu_command("popup", {{"rid", 1}}, call).error(),
+            "the menu could not pop up: this window has no native menus");
+}
+
+TEST(MenuCommands, EditingActionsAsDocumentCommands) {
+  EXPECT_EQ(editing_script(PredefinedAction::copy), "document.execCommand(\"copy\")");
+  EXPECT_EQ(editing_script(PredefinedAction::select_all), "document.execCommand(\"selectAll\")");
+  EXPECT_EQ(editing_script(PredefinedAction::undo), "document.execCommand(\"undo\")");
+  EXPECT_EQ(editing_script(PredefinedAction::quit), std::nullopt);
+  EXPECT_EQ(editing_script(PredefinedAction::maximize), std::nullopt);
 }
 
 TEST(MenuCommands, EveryCommandIsServed) {

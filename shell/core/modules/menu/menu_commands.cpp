@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "corvel/shell/access.hpp"
+
 #include "modules/menu/default_menu.hpp"
 #include "modules/menu/menu_args.hpp"
 #include "modules/services/args.hpp"
@@ -288,6 +290,15 @@ constexpr std::array commands{
 }  // namespace
 
 std::span<const MenuCommand> menu_commands() { return commands; }
+
+CommandResult call_menu_command(std::string_view command, const Json& args, const MenuCall& call) {
+  for (const auto& entry : commands) {
+    if (entry.name == command) {
+      return entry.run(args, call);
+    }
+  }
+  return std::unexpected(command_not_found(command));
+}
 
 Json node_summary(const MenuNode& node) {
   return Json{{"rid", node.rid()}, {"id", node.id()}, {"kind", kind_name(node.node_kind())}};

@@ -36,7 +36,13 @@ struct MenuCommand {
   CommandResult (*run)(const Json& args, const MenuCall& call);
 };
 
+inline constexpr std::string_view menu_module_name = "menu";
+
 std::span<const MenuCommand> menu_commands();
+
+// Runs `command`; one the module does not have answers
+// "Command <command> not found".
+CommandResult call_menu_command(std::string_view command, const Json& args, const MenuCall& call);
 
 // {"rid", "id", "kind"}.
 Json node_summary(const MenuNode& node);

@@ -36,6 +36,15 @@ const PredefinedItem* find_predefined(std::string_view name) {
 
 bool is_editing_action(PredefinedAction action) { return action <= PredefinedAction::select_all; }
 
+std::optional<std::string> editing_script(PredefinedAction action) {
+  if (!is_editing_action(action)) {
+    return std::nullopt;
+  }
+  // The command names of the document's execCommand: "undo", "selectAll".
+  const std::string_view name = action == PredefinedAction::select_all ? "selectAll" : predefined_item(action).name;
+  return "document.execCommand(\"" + std::string{name} + "\")";
+}
+
 const PredefinedItem& predefined_item(PredefinedAction action) { return items[static_cast<std::size_t>(action)]; }
 
 std::string_view predefined_names() {

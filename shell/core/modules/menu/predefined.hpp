@@ -5,6 +5,7 @@
 // event.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "modules/menu/accelerator.hpp"
@@ -36,6 +37,11 @@ struct PredefinedItem {
 // Undo, redo, cut, copy, paste and select all: what the web view does by
 // itself when its shortcut is pressed in it.
 bool is_editing_action(PredefinedAction action);
+
+// The script that asks the page's document for an editing action
+// ("document.execCommand(\"copy\")"), for platforms whose web view has no
+// editing commands of its own; nothing for the other actions.
+std::optional<std::string> editing_script(PredefinedAction action);
 
 // The action named `name`, if there is one.
 const PredefinedItem* find_predefined(std::string_view name);

@@ -1,0 +1,16 @@
+#pragma once
+// What predefined menu items do in a GTK window: the editing commands in
+// its web view, the window commands on the window.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "modules/menu/predefined.hpp"
+
+namespace corvel::shell::gtk {
+
+// Carries out `action`; false for quitting, which is the shell's to do.
+// Maximize and full screen toggle.
+bool carry_out(menus::PredefinedAction action, GtkWindow* window, WebKitWebView* web_view);
+
+}  // namespace corvel::shell::gtk

@@ -42,7 +42,8 @@ GtkNativeWindow::GtkNativeWindow(const backend::WindowSpec& spec, backend::Windo
       visible_on_create_(spec.config.visible),
       focus_on_create_(spec.config.focus && spec.config.focusable),
       maximizable_(spec.config.maximizable),
-      minimizable_(spec.config.minimizable) {
+      minimizable_(spec.config.minimizable),
+      watch_(GTK_WINDOW(window_.get()), *this, events) {
   apply_geometry(spec.config);
   apply_appearance(spec);
 

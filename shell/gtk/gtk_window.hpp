@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "gtk/events/window_watch.hpp"
 #include "gtk/gobject_ref.hpp"
 #include "runtime/backend.hpp"
 
@@ -48,6 +49,7 @@ class GtkNativeWindow final : public backend::NativeWindow {
   bool minimizable_ = true;
   bool destroyed_ = false;
   SignalConnection destroy_connection_;
+  WindowWatch watch_;  // after window_: it goes first
 };
 
 }  // namespace corvel::shell::gtk

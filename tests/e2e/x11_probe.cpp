@@ -7,6 +7,8 @@
 //                              titled "Corvel Dirore", or exit code 2 if none
 //   x11_probe close <pid>      sends it WM_DELETE_WINDOW, as a window
 //                              manager's close button does
+//   x11_probe resize <pid> <width> <height>
+//                              resizes it, as a user dragging its edge would
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -132,11 +134,19 @@ int request_close(Display* display, Window window) {
   return 0;
 }
 
+int request_resize(Display* display, Window window, const char* width, const char* height) {
+  XResizeWindow(display, window, static_cast<unsigned>(std::strtoul(width, nullptr, 10)),
+                static_cast<unsigned>(std::strtoul(height, nullptr, 10)));
+  XFlush(display);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: x11_probe describe|close <pid>\n");
+  const bool resize = argc == 5 && std::string_view{argv[1]} == "resize";
+  if (argc != 3 && !resize) {
+    std::fprintf(stderr, "usage: x11_probe describe|close <pid> | resize <pid> <width> <height>\n");
     return 64;
   }
   const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
@@ -149,5 +159,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string_view command = argv[1];
+  if (resize) {
+    return request_resize(display.get(), *window, argv[3], argv[4]);
+  }
   return command == "close" ? request_close(display.get(), *window) : describe(display.get(), *window);
 }

@@ -2,6 +2,7 @@
 
 #include "bridge/protocol.hpp"
 #include "corvel_shell_bridge_embedded.hpp"
+#include "modules/events/page_script.hpp"
 
 namespace corvel::shell::bridge {
 
@@ -21,6 +22,8 @@ std::string document_start_script(const DocumentScriptConfig& config) {
   script += scripts::transport;
   script += "\n);\n(";
   script += scripts::drag_region;
+  script += "\n)(shell);\n(";
+  script += events::page_events_script();
   script += "\n)(shell);\n})();\n";
   return script;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The script the shell adds to every document before the document's own
 // scripts: the transport to the shell, the page bridge's globals and the
-// drag-region handler, put together from the files in shell/scripts.
+// drag-region handler, put together from the files in shell/scripts, and
+// the event module's page side (modules/events/events.js).
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "modules/module.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "corvel/shell/access.hpp"
@@ -21,11 +22,13 @@ constexpr std::array served{
     ServedModule{bridge_module_name, bridge_commands},
 };
 
-constexpr std::array<std::string_view, served.size()> served_names = [] {
-  std::array<std::string_view, served.size()> names{};
+// And the modules over the shell's services (modules/services).
+constexpr auto served_names = [] {
+  std::array<std::string_view, served.size() + services::service_module_names.size()> names{};
   for (std::size_t i = 0; i < served.size(); ++i) {
     names[i] = served[i].name;
   }
+  std::ranges::copy(services::service_module_names, names.begin() + served.size());
   return names;
 }();
 
@@ -35,6 +38,11 @@ std::span<const std::string_view> served_modules() { return served_names; }
 
 CommandResult call_module(std::string_view module, std::string_view command, const Json& args,
                           const CallScope& scope) {
+  if (scope.services != nullptr) {
+    if (auto answer = services::call_service_module(module, command, args, *scope.services)) {
+      return std::move(*answer);
+    }
+  }
   for (const auto& entry : served) {
     if (entry.name == module) {
       return run_command(entry.commands(), command, args, scope);

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "corvel/shell/app_context.hpp"
+#include "modules/services/module_services.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::modules {
@@ -38,6 +39,9 @@ struct CallScope {
   backend::NativeWindow& window;    // the window of the calling web view
   backend::NativeWebview& webview;  // the calling web view
   std::span<const WebviewSummary> webviews;  // every web view, in creation order
+  // The path, image, resources and event modules' services; without them
+  // those modules are not served.
+  const services::ModuleServices* services = nullptr;
 };
 
 // The version of this web-view shell, reported by app|shell_version.

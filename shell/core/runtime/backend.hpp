@@ -140,6 +140,17 @@ class WindowEvents {
   // The window was closed and destroyed; its native objects are gone.
   virtual void window_destroyed() = 0;
 
+  // Changes of the window, reported as they happen: the client area's new
+  // size or top-left corner (logical pixels), focus gained or lost, a new
+  // scale factor or theme, and the user's request to close the window
+  // (which closes it all the same).
+  virtual void resized(LogicalSize inner_size) = 0;
+  virtual void moved(LogicalPosition inner_position) = 0;
+  virtual void focus_changed(bool focused) = 0;
+  virtual void scale_changed(double scale_factor) = 0;
+  virtual void theme_changed(Theme theme) = 0;
+  virtual void close_requested() = 0;
+
  protected:
   ~WindowEvents() = default;
 };

@@ -21,6 +21,7 @@ Runtime::~Runtime() = default;
 std::expected<int, ShellError> Runtime::run() {
   const int exit_code = platform_.run_loop([this] { start(); });
   windows_.clear();
+  services_.reset();
   if (failure_) {
     return std::unexpected(*failure_);
   }
@@ -28,6 +29,7 @@ std::expected<int, ShellError> Runtime::run() {
 }
 
 void Runtime::start() {
+  services_.emplace(context_.identity.identifier, *this);
   for (const auto& config : context_.windows) {
     if (!config.create) {
       continue;
@@ -110,12 +112,36 @@ std::string Runtime::answer_bridge_message(WindowHost& host, std::string_view bo
       webviews.push_back({window->webview_label(), window->label()});
     }
   }
-  const modules::CallScope scope{context_, platform_, host.native_window(), *native, webviews};
+  const services::ModuleServices services =
+      services_->for_call(host.webview_label(), host.label(), host.resources());
+  const modules::CallScope scope{context_, platform_, host.native_window(), *native, webviews, &services};
   const bridge::IncomingMessage message{body, top_document_url, host.label(), host.webview_label()};
   return bridge::answer_message(message, {context_.access, origin_rules_}, scope);
 }
 
 void Runtime::window_closed(WindowHost&) { exit_when_no_window_is_open(); }
+
+void Runtime::page_gone(WindowHost& host) {
+  if (services_) {
+    services_->page_gone(host.webview_label(), host.resources());
+  }
+}
+
+void Runtime::raise_window_event(WindowHost& host, std::string_view event, const nlohmann::json& payload) {
+  if (services_) {
+    services_->raise_window_event(host.label(), event, payload);
+  }
+}
+
+void Runtime::evaluate_in(std::string_view webview_label, std::string script) {
+  for (const auto& window : windows_) {
+    if (window->is_open() && window->webview_label() == webview_label) {
+      // The engine's refusal is the page's loss alone, as for every evaluation.
+      (void)window->webview().evaluate(std::move(script));
+      return;
+    }
+  }
+}
 
 std::expected<int, ShellError> run_application(backend::Backend& platform, AppContext context, SetupHook setup_hook,
                                                std::shared_ptr<const PageLoadHook> page_load_hook) {

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "corvel/shell/builder.hpp"
+#include "modules/services/shell_services.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/window_host.hpp"
 
 namespace corvel::shell::detail {
 
-class Runtime {
+class Runtime final : public services::ScriptSink {
  public:
   Runtime(AppContext context, backend::Backend& platform, SetupHook setup_hook,
           std::shared_ptr<const PageLoadHook> page_load_hook);
@@ -40,6 +41,12 @@ class Runtime {
   std::string answer_bridge_message(WindowHost& host, std::string_view body,
                                     std::optional<std::string_view> top_document_url);
   void window_closed(WindowHost& host);
+  // The window's page went: its resources and event listeners go.
+  void page_gone(WindowHost& host);
+  void raise_window_event(WindowHost& host, std::string_view event, const nlohmann::json& payload);
+
+  // Event deliveries, evaluated in the web view of that label if it is open.
+  void evaluate_in(std::string_view webview_label, std::string script) override;
 
  private:
   void start();
@@ -52,6 +59,8 @@ class Runtime {
   SetupHook setup_hook_;
   std::shared_ptr<const PageLoadHook> page_load_hook_;
   std::vector<std::unique_ptr<WindowHost>> windows_;
+  // Made on the loop thread when it starts (the image decoder belongs to it).
+  std::optional<services::ShellServices> services_;
   std::optional<ShellError> failure_;
 };
 

@@ -6,6 +6,8 @@
 #include "bridge/protocol.hpp"
 #include "corvel/shell/assets.hpp"
 #include "corvel/shell/window_location.hpp"
+#include "modules/events/event_names.hpp"
+#include "modules/events/window_events.hpp"
 #include "runtime/mime_type.hpp"
 #include "runtime/runtime.hpp"
 
@@ -58,6 +60,7 @@ std::string WindowHost::document_start_script() {
 
 void WindowHost::content_loading(std::string_view url) {
   session_.commit(url);
+  runtime_.page_gone(*this);
   runtime_.page_loaded(*this, PageLoadEvent::started, url);
 }
 
@@ -87,11 +90,40 @@ std::expected<backend::InternalResponse, std::string> WindowHost::internal_reque
 
 void WindowHost::window_destroyed() {
   webview_->attach(nullptr);
+  runtime_.page_gone(*this);
   // The backend is still inside the window's destruction: its native objects
   // go once that is over.
   runtime_.platform().post([gone = std::make_shared<backend::CreatedWindow>(std::move(native_))] {});
   native_ = {};
   runtime_.window_closed(*this);
+}
+
+void WindowHost::resized(LogicalSize inner_size) {
+  const double scale = is_open() ? native_.window->scale_factor() : 1.0;
+  runtime_.raise_window_event(*this, events::window_resized, events::resized_payload(label(), inner_size, scale));
+}
+
+void WindowHost::moved(LogicalPosition inner_position) {
+  const double scale = is_open() ? native_.window->scale_factor() : 1.0;
+  runtime_.raise_window_event(*this, events::window_moved, events::moved_payload(label(), inner_position, scale));
+}
+
+void WindowHost::focus_changed(bool focused) {
+  runtime_.raise_window_event(*this, events::window_focus_changed, events::focus_changed_payload(label(), focused));
+}
+
+void WindowHost::scale_changed(double scale_factor) {
+  const LogicalSize size = is_open() ? native_.window->inner_size() : LogicalSize{};
+  runtime_.raise_window_event(*this, events::window_scale_changed,
+                              events::scale_changed_payload(label(), scale_factor, size));
+}
+
+void WindowHost::theme_changed(Theme theme) {
+  runtime_.raise_window_event(*this, events::window_theme_changed, events::theme_changed_payload(label(), theme));
+}
+
+void WindowHost::close_requested() {
+  runtime_.raise_window_event(*this, events::window_close_requested, events::close_requested_payload(label()));
 }
 
 }  // namespace corvel::shell::detail

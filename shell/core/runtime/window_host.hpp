@@ -10,6 +10,7 @@
 #include "bridge/page_session.hpp"
 #include "corvel/shell/error.hpp"
 #include "corvel/shell/window_config.hpp"
+#include "modules/resources/resource_table.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/webview_core.hpp"
 
@@ -42,12 +43,22 @@ class WindowHost final : public backend::WindowEvents {
   void bridge_message(std::string_view token, std::string_view body, backend::BridgeReply reply) override;
   std::expected<backend::InternalResponse, std::string> internal_request(std::string_view path) override;
   void window_destroyed() override;
+  void resized(LogicalSize inner_size) override;
+  void moved(LogicalPosition inner_position) override;
+  void focus_changed(bool focused) override;
+  void scale_changed(double scale_factor) override;
+  void theme_changed(Theme theme) override;
+  void close_requested() override;
+
+  // The objects the current page made through the bridge.
+  resources::ResourceTable& resources() { return resources_; }
 
  private:
   Runtime& runtime_;
   const WindowConfig& config_;
   std::shared_ptr<WebviewCore> webview_;
   bridge::PageSession session_;
+  resources::ResourceTable resources_;
   backend::CreatedWindow native_;
 };
 

@@ -72,10 +72,7 @@ CommandResult deliver(const ModuleServices& services, const EventTarget& target,
   }
   const Json no_payload = nullptr;
   const auto payload = args.find("payload");
-  const Json& value = payload == args.end() ? no_payload : *payload;
-  for (auto& delivery : services.events.emit(target, *event, value)) {
-    services.scripts.evaluate_in(delivery.webview_label, std::move(delivery.script));
-  }
+  deliver_event(services.events, services.scripts, target, *event, payload == args.end() ? no_payload : *payload);
   return nullptr;
 }
 
@@ -122,6 +119,13 @@ constexpr std::array commands{
 };
 
 }  // namespace
+
+void deliver_event(events::EventBus& bus, ScriptSink& scripts, const events::EventTarget& target,
+                   std::string_view event, const Json& payload) {
+  for (auto& delivery : bus.emit(target, event, payload)) {
+    scripts.evaluate_in(delivery.webview_label, std::move(delivery.script));
+  }
+}
 
 std::span<const ServiceCommand> event_commands() { return commands; }
 

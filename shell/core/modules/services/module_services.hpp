@@ -6,6 +6,7 @@
 //
 // Commands answer JSON or the page's error text, like every module command.
 
+#include <array>
 #include <expected>
 #include <optional>
 #include <span>
@@ -34,6 +35,10 @@ class ScriptSink {
   ~ScriptSink() = default;
 };
 
+// Delivers `event` with `payload` to the listeners that `target` reaches.
+void deliver_event(events::EventBus& bus, ScriptSink& scripts, const events::EventTarget& target,
+                   std::string_view event, const Json& payload);
+
 struct ModuleServices {
   // The shell's, shared by every web view.
   const paths::UserFolders& folders;
@@ -61,8 +66,8 @@ std::span<const ServiceCommand> image_commands();
 std::span<const ServiceCommand> resources_commands();
 std::span<const ServiceCommand> event_commands();
 
-// The names of these modules: "event", "image", "path", "resources".
-std::span<const std::string_view> service_module_names();
+// The names of these modules, in byte order.
+inline constexpr std::array<std::string_view, 4> service_module_names{"event", "image", "path", "resources"};
 
 // Runs `command` of one of these modules; a command the module does not have
 // answers "Command <command> not found". Nothing when `module` is not one of

@@ -21,17 +21,9 @@ constexpr std::array modules{
     ServiceModule{"resources", resources_commands},
 };
 
-constexpr auto names = [] {
-  std::array<std::string_view, modules.size()> result{};
-  for (std::size_t i = 0; i < modules.size(); ++i) {
-    result[i] = modules[i].name;
-  }
-  return result;
-}();
+static_assert(std::ranges::equal(modules, service_module_names, {}, &ServiceModule::name));
 
 }  // namespace
-
-std::span<const std::string_view> service_module_names() { return names; }
 
 std::optional<CommandResult> call_service_module(std::string_view module, std::string_view command,
                                                  const Json& args, const ModuleServices& services) {

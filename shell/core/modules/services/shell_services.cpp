@@ -1,0 +1,77 @@
+#include "modules/services/shell_services.hpp"
+
+#include <filesystem>
+#include <utility>
+
+namespace corvel::shell::services {
+
+namespace {
+
+// Stands in when the platform's imaging service could not start: every
+// decode fails with the reason.
+class UnavailableDecoder final : public images::ImageDecoder {
+ public:
+  explicit UnavailableDecoder(std::string reason) : reason_(std::move(reason)) {}
+  std::expected<images::DecodedImage, std::string> decode(std::span<const std::uint8_t>,
+                                                          images::ImageFormat) const override {
+    return std::unexpected("the image decoder is not available: " + reason_);
+  }
+
+ private:
+  std::string reason_;
+};
+
+std::unique_ptr<images::ImageDecoder> platform_decoder() {
+  auto decoder = images::make_platform_image_decoder();
+  if (!decoder) {
+    return std::make_unique<UnavailableDecoder>(decoder.error());
+  }
+  return std::move(*decoder);
+}
+
+// The process's current folder as UTF-8; the program never changes it.
+std::string current_directory() {
+  std::error_code error;
+  const auto folder = std::filesystem::current_path(error);
+  if (error) {
+    return {};
+  }
+  const std::u8string text = folder.u8string();
+  return {reinterpret_cast<const char*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+ShellServices::ShellServices(std::string app_identifier, ScriptSink& scripts)
+    : identifier_(std::move(app_identifier)),
+      current_directory_(current_directory()),
+      scripts_(scripts),
+      folders_(paths::make_platform_user_folders()),
+      decoder_(platform_decoder()) {}
+
+ModuleServices ShellServices::for_call(std::string_view webview_label, std::string_view window_label,
+                                       resources::ResourceTable& resources) {
+  return ModuleServices{
+      .folders = *folders_,
+      .decoder = *decoder_,
+      .events = events_,
+      .scripts = scripts_,
+      .app_identifier = identifier_,
+      .path_style = paths::native_path_style(),
+      .current_directory = current_directory_,
+      .webview_label = webview_label,
+      .window_label = window_label,
+      .resources = resources,
+  };
+}
+
+void ShellServices::page_gone(std::string_view webview_label, resources::ResourceTable& resources) {
+  resources.clear();
+  events_.drop_webview(webview_label);
+}
+
+void ShellServices::raise_window_event(std::string_view window_label, std::string_view event, const Json& payload) {
+  deliver_event(events_, scripts_, {events::EventTarget::Kind::window, std::string{window_label}}, event, payload);
+}
+
+}  // namespace corvel::shell::services

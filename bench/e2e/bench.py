@@ -36,7 +36,7 @@ DEVICE_RECORD = json.dumps({
     "platform": "linux", "installId": "0" * 32, "fingerprint": "0" * 64, "model": "x86_64",
     "manufacturer": "linux", "brand": "ZovudaVeziva", "device": "desktop", "osVersion": "linux",
     "appVersion": "0.1.0", "packageName": "vud.izuvozudezir.ovazeru"}, separators=(",", ":"))
-ROUND_TRIP_STARTS = 5
+ROUND_TRIP_STARTS = 10
 
 
 class Server:
@@ -143,6 +143,13 @@ def timer_resolution(samples):
     return steps[0] if steps else 0.0
 
 
+def trimmed_mean(samples):
+    """The mean of the middle 80 %: finer than the engine's 20 us timer ticks."""
+    ordered = sorted(samples)
+    middle = ordered[len(ordered) // 10: len(ordered) - len(ordered) // 10]
+    return statistics.fmean(middle)
+
+
 def percentile(samples, fraction):
     ordered = sorted(samples)
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
@@ -213,6 +220,8 @@ def main():
         ("  the same against bare + device script (MiB)", statistics.median(memory["bare+script"]),
          statistics.median(memory["shell"]), "extra", ""),
         ("round trip p50 (us)", percentile(trips["bare"], 0.5), percentile(trips["shell"], 0.5), "ratio", "<= 1.2"),
+        ("round trip, mean of the middle 80 % (us)", trimmed_mean(trips["bare"]), trimmed_mean(trips["shell"]),
+         "ratio", "<= 1.2"),
         ("round trip p99 (us)", percentile(trips["bare"], 0.99), percentile(trips["shell"], 0.99), "ratio",
          "<= 1.2"),
     ]

@@ -45,7 +45,10 @@ std::expected<backend::CreatedWindow, std::string> GtkBackend::create_window(con
   const auto context = make_web_context(spec);
   auto window = std::make_unique<GtkNativeWindow>(spec, events);
   auto webview = std::make_unique<WebkitNativeWebview>(context.get(), spec, events);
-  gtk_container_add(GTK_CONTAINER(window->widget()), webview->widget());
+  // A vertical box: a menu bar a page sets goes above the web view.
+  GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(content), webview->widget(), TRUE, TRUE, 0);
+  window->attach_content(GTK_BOX(content), webview->widget());
   webview->load(spec.url);
   window->show();
   return backend::CreatedWindow{std::move(window), std::move(webview)};

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "gtk/monitors.hpp"
+#include "menu/menu_actions.hpp"
 
 namespace corvel::shell::gtk {
 
@@ -124,6 +125,16 @@ void GtkNativeWindow::apply_appearance(const backend::WindowSpec& spec) {
   if (spec.icon) {
     set_icon(window, *spec.icon);
   }
+}
+
+void GtkNativeWindow::attach_content(GtkBox* box, GtkWidget* web_view) {
+  gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(box));
+  web_view_ = web_view;
+  menus_ = std::make_unique<GtkMenus>(widget(), box, web_view);
+}
+
+bool GtkNativeWindow::carry_out(menus::PredefinedAction action) {
+  return web_view_ != nullptr && gtk::carry_out(action, widget(), WEBKIT_WEB_VIEW(web_view_));
 }
 
 void GtkNativeWindow::show() {

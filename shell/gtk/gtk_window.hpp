@@ -7,6 +7,7 @@
 
 #include "gtk/events/window_watch.hpp"
 #include "gtk/gobject_ref.hpp"
+#include "menu/gtk_menus.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::gtk {
@@ -25,6 +26,10 @@ class GtkNativeWindow final : public backend::NativeWindow {
   // Shows the window (when declared visible) once its content is in place.
   void show();
 
+  // The window's content: `box`, a vertical box whose top takes the menu
+  // bar, holding `web_view`.
+  void attach_content(GtkBox* box, GtkWidget* web_view);
+
   std::string title() const override;
   LogicalPosition inner_position() const override;
   LogicalPosition outer_position() const override;
@@ -35,6 +40,8 @@ class GtkNativeWindow final : public backend::NativeWindow {
   Theme theme() const override;
   std::optional<backend::MonitorInfo> current_monitor() const override;
   void toggle_maximize() override;
+  menus::NativeMenus* native_menus() override { return menus_.get(); }
+  bool carry_out(menus::PredefinedAction action) override;
 
  private:
   void apply_geometry(const WindowConfig& config);
@@ -50,6 +57,8 @@ class GtkNativeWindow final : public backend::NativeWindow {
   bool destroyed_ = false;
   SignalConnection destroy_connection_;
   WindowWatch watch_;  // after window_: it goes first
+  GtkWidget* web_view_ = nullptr;  // in the window's content
+  std::unique_ptr<GtkMenus> menus_;
 };
 
 }  // namespace corvel::shell::gtk

@@ -72,6 +72,7 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
   load_changed_ = connect_signal(view_.get(), "load-changed", on_load_changed, this);
   load_failed_ = connect_signal(view_.get(), "load-failed", on_load_failed, this);
   uri_changed_ = connect_signal(view_.get(), "notify::uri", on_uri_changed, this);
+  decide_policy_ = connect_signal(view_.get(), "decide-policy", on_decide_policy, this);
   install_document_script();
 }
 
@@ -80,6 +81,7 @@ WebkitNativeWebview::~WebkitNativeWebview() {
   load_changed_ = {};
   load_failed_ = {};
   uri_changed_ = {};
+  decide_policy_ = {};
   webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), bridge_handler_name);
   g_object_set_data(G_OBJECT(view_.get()), events_key, nullptr);
 }
@@ -113,13 +115,24 @@ void WebkitNativeWebview::on_load_changed(WebKitWebView*, WebKitLoadEvent event,
     case WEBKIT_LOAD_COMMITTED:
       self->provisional_ = false;
       self->events_.content_loading(self->current_uri());
-      self->install_document_script();
       break;
     case WEBKIT_LOAD_FINISHED:
       self->provisional_ = false;
       self->events_.navigation_completed(self->current_uri());
       break;
   }
+}
+
+gboolean WebkitNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                               WebKitPolicyDecisionType type, gpointer data) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
+      webkit_response_policy_decision_is_main_frame_main_resource(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+    // Sent to the engine before the decision itself, so it is in place
+    // before the document that this response may become.
+    static_cast<WebkitNativeWebview*>(data)->install_document_script();
+  }
+  // The engine's own decision.
+  return FALSE;
 }
 
 gboolean WebkitNativeWebview::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {

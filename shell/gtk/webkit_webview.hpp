@@ -3,9 +3,11 @@
 // handler, page-load events and script evaluation.
 //
 // The bridge's script is a user script for every frame, run at document
-// start; it is replaced after every commit so that it carries the next
-// top-level document's page token. Messages arrive through a script message
-// handler that replies with a promise ("corvel").
+// start. It is replaced, with a fresh page token, when the engine asks what
+// to do with a main-frame response: the engine waits for that answer, so the
+// new script is in place before the response's document exists. Messages
+// arrive through a script message handler that replies with a promise
+// ("corvel").
 
 #include <webkit2/webkit2.h>
 
@@ -45,6 +47,8 @@ class WebkitNativeWebview final : public backend::NativeWebview {
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
                                  gpointer self);
   static void on_uri_changed(GObject* view, GParamSpec* property, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
   static gboolean on_bridge_message(WebKitUserContentManager* manager, JSCValue* message,
                                     WebKitScriptMessageReply* reply, gpointer self);
 
@@ -58,6 +62,7 @@ class WebkitNativeWebview final : public backend::NativeWebview {
   SignalConnection load_changed_;
   SignalConnection load_failed_;
   SignalConnection uri_changed_;
+  SignalConnection decide_policy_;
   SignalConnection bridge_message_;
 };
 

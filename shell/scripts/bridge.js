@@ -1,7 +1,8 @@
 // The page bridge: the frozen globals window.ipc and window.__CORVEL_SHELL__,
-// and the registry that matches the shell's answers to pending invocations.
-// A function of (config, transport); config = {windowLabel, webviewLabel,
-// token}. Only the top-level document presents the token; frames present "".
+// and the registry that matches answers arriving on their own to pending
+// invocations. A function of (config, transport); config = {windowLabel,
+// webviewLabel, token}. Only the top-level document presents the token;
+// frames present "".
 (function (config, transport) {
   "use strict";
   var parse = JSON.parse;
@@ -10,26 +11,38 @@
   var create = Object.create;
   var defineProperty = Object.defineProperty;
   var PromiseConstructor = Promise;
+  var then = Promise.prototype.then;
   var isTopDocument = window.top === window;
   var token = isTopDocument ? config.token : "";
+  var malformedAnswer = "malformed answer from the shell";
 
   var pending = create(null);
   var nextId = 1;
 
-  function deliver(answerText) {
+  function ignore() {}
+
+  // The answer object, or null when the text is not one.
+  function readAnswer(answerText) {
     if (typeof answerText !== "string") {
-      return;
+      return null;
     }
     var answer;
     try {
       answer = parse(answerText);
     } catch (error) {
-      return;
+      return null;
     }
-    if (answer === null || typeof answer !== "object" || typeof answer.id !== "number") {
-      return;
-    }
-    var entry = pending[answer.id];
+    return answer !== null && typeof answer === "object" && typeof answer.id === "number" ? answer : null;
+  }
+
+  function errorOf(answer) {
+    return typeof answer.error === "string" ? answer.error : malformedAnswer;
+  }
+
+  // An answer that came back on its own: to the pending invocation of its id.
+  function deliver(answerText) {
+    var answer = readAnswer(answerText);
+    var entry = answer === null ? undefined : pending[answer.id];
     if (entry === undefined) {
       return;
     }
@@ -37,26 +50,51 @@
     if (answer.ok === true) {
       entry.resolve(answer.value);
     } else {
-      entry.reject(typeof answer.error === "string" ? answer.error : "malformed answer from the shell");
+      entry.reject(errorOf(answer));
     }
+  }
+  transport.listen(deliver);
+
+  // The answer to one invocation, handed back by the engine: its value, or
+  // its error text thrown, which rejects the invocation's promise.
+  function settle(answerText) {
+    var answer = readAnswer(answerText);
+    if (answer === null) {
+      throw malformedAnswer;
+    }
+    if (answer.ok !== true) {
+      throw errorOf(answer);
+    }
+    return answer.value;
+  }
+
+  function unanswered() {
+    throw "the shell did not answer";
   }
 
   function postMessage(message) {
-    transport.post(token, String(message), deliver);
+    var reply = transport.post(token, String(message));
+    if (transport.repliesDirectly) {
+      then.call(reply, deliver, ignore);
+    }
   }
 
   function invoke(key, args) {
-    return new PromiseConstructor(function (resolve, reject) {
-      var id = nextId++;
-      var body;
-      try {
-        body = stringify({ id: id, key: String(key), args: args === undefined ? {} : args });
-      } catch (error) {
+    var id = nextId++;
+    var body;
+    try {
+      body = stringify({ id: id, key: String(key), args: args === undefined ? {} : args });
+    } catch (error) {
+      return new PromiseConstructor(function (resolve, reject) {
         reject("arguments are not JSON: " + String(error && error.message));
-        return;
-      }
+      });
+    }
+    if (transport.repliesDirectly) {
+      return then.call(transport.post(token, body), settle, unanswered);
+    }
+    return new PromiseConstructor(function (resolve, reject) {
       pending[id] = { resolve: resolve, reject: reject };
-      postMessage(body);
+      transport.post(token, body);
     });
   }
 

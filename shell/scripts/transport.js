@@ -1,12 +1,15 @@
-// How the bridge reaches the shell in this engine. Evaluates to an object
-// whose post(token, body, deliver) hands one message to the shell and calls
-// deliver(answerText) with the shell's answer. The message is one string,
-// the page token, a line feed and the body: one string crosses to the shell
-// faster than an object would. Builtins are taken before any page script
-// runs, so a page that replaces them later changes nothing here.
+// How the bridge reaches the shell in this engine. Evaluates to an object:
+//   post(token, body)   hands one message to the shell: the page token, a
+//                       line feed and the body, as one string (one string
+//                       crosses to the shell faster than an object would)
+//   repliesDirectly     true when post returns a promise of the answer text
+//                       (the engine answers each message itself); false when
+//                       answers come back on their own, to listen's receiver
+//   listen(deliver)     calls deliver(answerText) for each such answer
+// Builtins are taken before any page script runs, so a page that replaces
+// them later changes nothing here.
 (function () {
   "use strict";
-  var then = Promise.prototype.then;
   function ignore() {}
 
   // WebKitGTK: a script message handler that replies with a promise.
@@ -15,10 +18,11 @@
   if (handler) {
     var postToHandler = handler.postMessage;
     return {
-      post: function (token, body, deliver) {
-        var reply = postToHandler.call(handler, token + "\n" + body);
-        then.call(reply, deliver, ignore);
+      repliesDirectly: true,
+      post: function (token, body) {
+        return postToHandler.call(handler, token + "\n" + body);
       },
+      listen: ignore,
     };
   }
 
@@ -28,19 +32,21 @@
   var channel = chrome && chrome.webview;
   if (channel) {
     var postToChannel = channel.postMessage;
-    var deliverAnswer = ignore;
-    channel.addEventListener("message", function (event) {
-      if (typeof event.data === "string") {
-        deliverAnswer(event.data);
-      }
-    });
+    var addListener = channel.addEventListener;
     return {
-      post: function (token, body, deliver) {
-        deliverAnswer = deliver;
+      repliesDirectly: false,
+      post: function (token, body) {
         postToChannel.call(channel, token + "\n" + body);
+      },
+      listen: function (deliver) {
+        addListener.call(channel, "message", function (event) {
+          if (typeof event.data === "string") {
+            deliver(event.data);
+          }
+        });
       },
     };
   }
 
-  return { post: ignore };
+  return { repliesDirectly: false, post: ignore, listen: ignore };
 })()

@@ -118,6 +118,15 @@ class Bridge(EndToEnd):
             with self.subTest(key=key):
                 self.assertEqual(result, expected)
 
+    def test_every_document_speaks_from_its_first_script(self):
+        # Cross-origin isolation makes the engine move each document to a
+        # process of its own: the page token must still be in place first.
+        isolation = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp"}
+        self.shell.state.headers["early_invoke.html"] = isolation
+        self.shell.start("early_invoke.html")
+        results = [self.shell.report() for _ in range(10)]
+        self.assertEqual(results, [{"visit": visit, "ok": True, "value": "Corvel Dirore"} for visit in range(1, 11)])
+
     def test_other_host_is_refused_whatever_it_claims(self):
         self.shell.start("to_other_host.html")
         page = self.shell.report()

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <utility>
 
 #include "corvel/url.hpp"
 
@@ -22,11 +23,13 @@ std::string make_page_token() {
   return token;
 }
 
-PageSession::PageSession() : next_token_(make_page_token()) {}
+std::string PageSession::begin_document() {
+  handed_out_ = make_page_token();
+  return handed_out_;
+}
 
 void PageSession::commit(std::string_view url) {
-  current_token_ = std::move(next_token_);
-  next_token_ = make_page_token();
+  current_token_ = std::exchange(handed_out_, std::string{});
   url_ = url;
 }
 

@@ -4,11 +4,13 @@
 //
 // Every top-level document gets a page token from the shell before its own
 // scripts run (the bridge script carries it; frames below the top one never
-// use it). The token of the next document is handed out in advance, so the
-// script that carries it is in place long before that document exists. When
-// a new document is committed, the token it holds becomes the current one
-// and every earlier token stops counting: a message that an old page sent
-// and that arrives late, or a message from a frame, is not the top page's.
+// use it). The backend asks for a fresh token, and installs the script that
+// carries it, at a moment that comes before the next document exists; when a
+// new top-level document is committed, the token handed out last becomes the
+// only one that counts. A message that an old page sent and that arrives
+// late, or a message from a frame, is then not the top page's. A document
+// committed without a fresh token before it (the engine made it without a
+// navigation the backend saw coming) speaks for no page.
 //
 // The URL is the one the engine reported when the document was committed,
 // updated by same-document URL changes; never the URL of a navigation that
@@ -25,13 +27,12 @@ std::string make_page_token();
 
 class PageSession {
  public:
-  PageSession();
+  // A fresh token for the documents created from now on; the next committed
+  // top-level document holds it.
+  std::string begin_document();
 
-  // The token for the next top-level document.
-  const std::string& next_token() const { return next_token_; }
-
-  // A new top-level document was committed at `url`: it holds the token that
-  // was next, and a fresh token becomes next.
+  // A new top-level document was committed at `url`: the token handed out
+  // last, if any since the last commit, is now the only one that counts.
   void commit(std::string_view url);
 
   // The current document's URL changed without a new document (history API,
@@ -46,8 +47,8 @@ class PageSession {
   std::optional<std::string_view> top_document_url(std::string_view token) const;
 
  private:
-  std::string current_token_;  // empty until the first commit
-  std::string next_token_;
+  std::string current_token_;  // empty: no document speaks for the page
+  std::string handed_out_;     // given out since the last commit
   std::string url_;
 };
 

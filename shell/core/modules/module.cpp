@@ -5,6 +5,7 @@
 
 #include "corvel/shell/access.hpp"
 #include "modules/command_table.hpp"
+#include "modules/menu/menu_commands.hpp"
 
 namespace corvel::shell::modules {
 
@@ -24,11 +25,12 @@ constexpr std::array served{
 
 // And the modules over the shell's services (modules/services).
 constexpr auto served_names = [] {
-  std::array<std::string_view, served.size() + services::service_module_names.size()> names{};
+  std::array<std::string_view, served.size() + services::service_module_names.size() + 1> names{};
   for (std::size_t i = 0; i < served.size(); ++i) {
     names[i] = served[i].name;
   }
   std::ranges::copy(services::service_module_names, names.begin() + served.size());
+  names.back() = menus::menu_module_name;
   return names;
 }();
 
@@ -42,6 +44,9 @@ CommandResult call_module(std::string_view module, std::string_view command, con
     if (auto answer = services::call_service_module(module, command, args, *scope.services)) {
       return std::move(*answer);
     }
+  }
+  if (module == menus::menu_module_name && scope.menus != nullptr) {
+    return menus::call_menu_command(command, args, *scope.menus);
   }
   for (const auto& entry : served) {
     if (entry.name == module) {

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "corvel/shell/app_context.hpp"
+#include "modules/menu/menu_call.hpp"
 #include "modules/services/module_services.hpp"
 #include "runtime/backend.hpp"
 
@@ -42,6 +43,9 @@ struct CallScope {
   // The path, image, resources and event modules' services; without them
   // those modules are not served.
   const services::ModuleServices* services = nullptr;
+  // The menu module's: the calling web view's resources and its window's
+  // menus; without them that module is not served.
+  const menus::MenuCall* menus = nullptr;
 };
 
 // The version of this web-view shell, reported by app|shell_version.

@@ -22,6 +22,11 @@
 #include "corvel/shell/app_context.hpp"
 #include "corvel/shell/window_config.hpp"
 
+namespace corvel::shell::menus {
+class NativeMenus;
+enum class PredefinedAction : unsigned char;
+}  // namespace corvel::shell::menus
+
 namespace corvel::shell::backend {
 
 struct MonitorInfo {
@@ -73,6 +78,13 @@ class NativeWindow {
   // Maximizes, or restores a maximized window; does nothing to a window that
   // cannot be resized or maximized.
   virtual void toggle_maximize() = 0;
+
+  // The window's native menus (menu bar, context menus), living as long as
+  // the window; none where the platform has no menus for it.
+  virtual menus::NativeMenus* native_menus() { return nullptr; }
+  // Carries out what a predefined menu item asks of the window or its web
+  // view; false when the platform leaves the action to the core.
+  virtual bool carry_out(menus::PredefinedAction) { return false; }
 };
 
 // The web view that fills a window's client area.
@@ -109,15 +121,20 @@ struct InternalResponse {
 class WindowEvents {
  public:
   // The script that every document the web view creates from now on must run
-  // before any script of its own, in every frame: the page bridge, carrying
-  // the page token of the next top-level document. Install it (replacing the
-  // one before) when the web view is created and again after every
-  // content_loading call.
+  // before any script of its own, in every frame: the page bridge, carrying a
+  // fresh page token for the next top-level document. Each call hands out a
+  // new token; install the script (replacing the one before) when the web
+  // view is created and then at a moment that certainly comes before the
+  // next top-level document exists: on GTK, when the engine asks what to do
+  // with a main-frame response (the engine waits for that answer, and the
+  // script reaches it first); wherever the engine gives no such moment,
+  // right after each content_loading call. A document committed with no call
+  // since the last commit speaks for no page.
   virtual std::string document_start_script() = 0;
 
   // A top-level navigation committed its new document, whose content starts
   // to load; `url` is the web view's current URL ("" when the engine has
-  // none). The document is the one that ran the script installed last.
+  // none).
   virtual void content_loading(std::string_view url) = 0;
 
   // The navigation completed, successfully or not; `url` as above.

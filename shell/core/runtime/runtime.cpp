@@ -4,6 +4,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/protocol.hpp"
+#include "modules/menu/menu_events.hpp"
 #include "modules/module.hpp"
 
 namespace corvel::shell::detail {
@@ -114,7 +115,8 @@ std::string Runtime::answer_bridge_message(WindowHost& host, std::string_view bo
   }
   const services::ModuleServices services =
       services_->for_call(host.webview_label(), host.label(), host.resources());
-  const modules::CallScope scope{context_, platform_, host.native_window(), *native, webviews, &services};
+  const menus::MenuCall menu_call{host.resources(), *host.menus(), host.label(), host.webview_label()};
+  const modules::CallScope scope{context_, platform_, host.native_window(), *native, webviews, &services, &menu_call};
   const bridge::IncomingMessage message{body, top_document_url, host.label(), host.webview_label()};
   return bridge::answer_message(message, {context_.access, origin_rules_}, scope);
 }
@@ -124,6 +126,33 @@ void Runtime::window_closed(WindowHost&) { exit_when_no_window_is_open(); }
 void Runtime::page_gone(WindowHost& host) {
   if (services_) {
     services_->page_gone(host.webview_label(), host.resources());
+  }
+  if (auto* menus = host.menus()) {
+    menus->page_left(host.webview_label());
+  }
+}
+
+void Runtime::menu_clicked(WindowHost& host, const menus::MenuClick& click) {
+  raise_window_event(host, menus::menu_item_clicked, menus::click_payload(click, host.label()));
+  if (click.action) {
+    // Outside the native menu's own handling of the click: the action may
+    // close the window.
+    platform_.post([this, window = &host, action = *click.action] { carry_out(*window, action); });
+  }
+}
+
+void Runtime::carry_out(WindowHost& host, menus::PredefinedAction action) {
+  if (action == menus::PredefinedAction::quit) {
+    platform_.exit_loop(0);
+    return;
+  }
+  if (!host.is_open() || host.native_window().carry_out(action)) {
+    return;
+  }
+  if (auto script = menus::editing_script(action)) {
+    (void)host.webview().evaluate(std::move(*script));
+  } else if (action == menus::PredefinedAction::maximize) {
+    host.native_window().toggle_maximize();
   }
 }
 

@@ -44,6 +44,8 @@ class Runtime final : public services::ScriptSink {
   // The window's page went: its resources and event listeners go.
   void page_gone(WindowHost& host);
   void raise_window_event(WindowHost& host, std::string_view event, const nlohmann::json& payload);
+  // A click on an item of a menu of the window's page.
+  void menu_clicked(WindowHost& host, const menus::MenuClick& click);
 
   // Event deliveries, evaluated in the web view of that label if it is open.
   void evaluate_in(std::string_view webview_label, std::string script) override;
@@ -52,6 +54,7 @@ class Runtime final : public services::ScriptSink {
   void start();
   void fail(std::string message);
   void exit_when_no_window_is_open();
+  void carry_out(WindowHost& host, menus::PredefinedAction action);
 
   AppContext context_;
   OriginRules origin_rules_;

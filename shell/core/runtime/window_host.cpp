@@ -8,6 +8,7 @@
 #include "corvel/shell/window_location.hpp"
 #include "modules/events/event_names.hpp"
 #include "modules/events/window_events.hpp"
+#include "modules/menu/unavailable_menus.hpp"
 #include "runtime/mime_type.hpp"
 #include "runtime/runtime.hpp"
 
@@ -51,11 +52,17 @@ std::expected<void, ShellError> WindowHost::create() {
   }
   native_ = std::move(*created);
   webview_->attach(native_.webview.get());
+  menus::NativeMenus* native_menus = native_.window->native_menus();
+  if (native_menus == nullptr) {
+    no_native_menus_ = std::make_unique<menus::UnavailableMenus>();
+    native_menus = no_native_menus_.get();
+  }
+  menus_.emplace(*native_menus, [this](const menus::MenuClick& click) { runtime_.menu_clicked(*this, click); });
   return {};
 }
 
 std::string WindowHost::document_start_script() {
-  return bridge::document_start_script({label(), webview_label(), session_.next_token()});
+  return bridge::document_start_script({label(), webview_label(), session_.begin_document()});
 }
 
 void WindowHost::content_loading(std::string_view url) {
@@ -89,6 +96,7 @@ std::expected<backend::InternalResponse, std::string> WindowHost::internal_reque
 }
 
 void WindowHost::window_destroyed() {
+  menus_.reset();
   webview_->attach(nullptr);
   runtime_.page_gone(*this);
   // The backend is still inside the window's destruction: its native objects

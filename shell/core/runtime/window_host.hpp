@@ -10,6 +10,7 @@
 #include "bridge/page_session.hpp"
 #include "corvel/shell/error.hpp"
 #include "corvel/shell/window_config.hpp"
+#include "modules/menu/window_menus.hpp"
 #include "modules/resources/resource_table.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/webview_core.hpp"
@@ -52,6 +53,8 @@ class WindowHost final : public backend::WindowEvents {
 
   // The objects the current page made through the bridge.
   resources::ResourceTable& resources() { return resources_; }
+  // The window's menus; only while the window is open.
+  menus::WindowMenus* menus() { return menus_ ? &*menus_ : nullptr; }
 
  private:
   Runtime& runtime_;
@@ -60,6 +63,10 @@ class WindowHost final : public backend::WindowEvents {
   bridge::PageSession session_;
   resources::ResourceTable resources_;
   backend::CreatedWindow native_;
+  // Over the native window's menus (or none, where it has no menus); they go
+  // before the native objects.
+  std::unique_ptr<menus::NativeMenus> no_native_menus_;
+  std::optional<menus::WindowMenus> menus_;
 };
 
 }  // namespace corvel::shell::detail

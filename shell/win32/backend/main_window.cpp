@@ -1,9 +1,11 @@
 #include "backend/main_window.hpp"
 
+#include <string_view>
 #include <vector>
 
 #include "backend/monitors.hpp"
 #include "backend/wide_text.hpp"
+#include "menu/menu_actions.hpp"
 
 namespace corvel::shell::win32 {
 namespace {
@@ -110,6 +112,7 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const
     }
   }
   if (!config.closable) EnableMenuItem(GetSystemMenu(self->window_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  self->menus_ = std::make_unique<Win32Menus>(self->window_, [window = self.get()] { return window->scale_factor(); });
   return self;
 }
 
@@ -202,6 +205,16 @@ void MainWindow::toggle_maximize() {
   ShowWindow(window_, IsZoomed(window_) ? SW_RESTORE : SW_MAXIMIZE);
 }
 
+bool MainWindow::carry_out(menus::PredefinedAction action) { return win32::carry_out(action, window_); }
+
+bool MainWindow::translate_menu_shortcut(MSG& message) {
+  const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  wchar_t name[64] = {};
+  if (!root || !GetClassNameW(root, name, 64) || std::wstring_view{name} != class_name) return false;
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+  return self && self->menus_ && self->menus_->translate_accelerator(message);
+}
+
 LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lparam)->lpCreateParams);
@@ -260,10 +273,14 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       if (LOWORD(wparam) != WA_INACTIVE && content_) content_->window_activated();
       return result;
     }
+    case WM_COMMAND:
+      if (menus_ && menus_->handle_command(wparam)) return 0;
+      break;
     case WM_DESTROY:
       if (content_) content_->window_closing();
       content_ = nullptr;
       if (report_destruction_) events_.window_destroyed();
+      menus_.reset();  // after the core let go of them
       return 0;
     default:
       break;

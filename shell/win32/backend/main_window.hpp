@@ -12,6 +12,7 @@
 
 #include "backend/display.hpp"
 #include "icon/native_icon.hpp"
+#include "menu/win32_menus.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::win32 {
@@ -60,6 +61,12 @@ class MainWindow final : public backend::NativeWindow {
   Theme theme() const override;
   std::optional<backend::MonitorInfo> current_monitor() const override;
   void toggle_maximize() override;
+  menus::NativeMenus* native_menus() override { return menus_.get(); }
+  bool carry_out(menus::PredefinedAction action) override;
+
+  // For the message loop: true when `message` was a shortcut of the menu
+  // bar of one of these windows, now a WM_COMMAND.
+  static bool translate_menu_shortcut(MSG& message);
 
  // For create() only.
   MainWindow(Passkey, const WindowConfig& config, backend::WindowEvents& events, const Display& display);
@@ -80,6 +87,7 @@ class MainWindow final : public backend::NativeWindow {
   IconHandle small_icon_;
   WindowContent* content_ = nullptr;
   bool report_destruction_ = true;
+  std::unique_ptr<Win32Menus> menus_;  // until WM_DESTROY, while the window can give its bar back
 };
 
 }  // namespace corvel::shell::win32

@@ -86,6 +86,7 @@ int Win32Backend::run_loop(std::move_only_function<void()> on_ready) {
   tasks_.post(std::move(on_ready));
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (MainWindow::translate_menu_shortcut(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

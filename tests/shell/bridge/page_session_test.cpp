@@ -21,29 +21,41 @@ TEST(PageSession, TokensAreFreshRandomHex) {
 }
 
 TEST(PageSession, NoDocumentSpeaksBeforeTheFirstCommit) {
-  const PageSession session;
-  EXPECT_FALSE(session.top_document_url(session.next_token()));
+  PageSession session;
+  EXPECT_FALSE(session.top_document_url(session.begin_document()));
   EXPECT_FALSE(session.top_document_url(""));
 }
 
-TEST(PageSession, ACommitHandsTheNextTokenToTheNewDocumentAndRetiresTheOld) {
+TEST(PageSession, ACommitGivesTheLastTokenHandedOutToTheNewDocumentAndRetiresTheRest) {
   PageSession session;
-  const std::string first = session.next_token();
+  (void)session.begin_document();  // a navigation that was replaced by another
+  const std::string first = session.begin_document();
   session.commit("https://app.example.test/");
   EXPECT_EQ(session.top_document_url(first), "https://app.example.test/");
   EXPECT_FALSE(session.top_document_url(""));
-  EXPECT_FALSE(session.top_document_url(session.next_token()));
 
-  const std::string second = session.next_token();
+  const std::string second = session.begin_document();
   EXPECT_NE(second, first);
+  // Until the next commit the document before still speaks for the page.
+  EXPECT_EQ(session.top_document_url(first), "https://app.example.test/");
+  EXPECT_FALSE(session.top_document_url(second));
   session.commit("https://other.example.test/");
   EXPECT_FALSE(session.top_document_url(first));
   EXPECT_EQ(session.top_document_url(second), "https://other.example.test/");
 }
 
+TEST(PageSession, ADocumentCommittedWithoutAFreshTokenSpeaksForNoPage) {
+  PageSession session;
+  const std::string token = session.begin_document();
+  session.commit("https://app.example.test/");
+  session.commit("about:blank");
+  EXPECT_FALSE(session.top_document_url(token));
+  EXPECT_FALSE(session.top_document_url(""));
+}
+
 TEST(PageSession, SameDocumentURLChangesStayWithinTheOrigin) {
   PageSession session;
-  const std::string token = session.next_token();
+  const std::string token = session.begin_document();
   session.commit("https://app.example.test/");
   session.change_url("https://app.example.test/orders#open");
   EXPECT_EQ(session.top_document_url(token), "https://app.example.test/orders#open");

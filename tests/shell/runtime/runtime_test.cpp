@@ -174,12 +174,15 @@ TEST_F(RuntimeTest, BridgeMessagesSpeakForTheCommittedPageOnlyWithItsToken) {
     main.events->content_loading("https://app.example.test/next");
     ask(*main.events, first);  // the page before, arriving late
     ask(*main.events, second);
+    // A document the backend saw no navigation for.
+    main.events->content_loading("https://app.example.test/unannounced");
+    ask(*main.events, second);
     main.events->window_destroyed();
   });
   ASSERT_EQ(run(), 0);
   const std::string refused = R"({"error":"Command plugin:window|title not allowed by ACL","id":1,"ok":false})";
   const std::string title = R"({"id":1,"ok":true,"value":"Corvel Dirore"})";
-  EXPECT_THAT(answers, ElementsAre(refused, title, refused, refused, title));
+  EXPECT_THAT(answers, ElementsAre(refused, title, refused, refused, title, refused));
 }
 
 TEST_F(RuntimeTest, TheInternalOriginAnswersFromTheAssetSet) {

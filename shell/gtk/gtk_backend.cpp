@@ -40,16 +40,16 @@ std::expected<std::unique_ptr<GtkBackend>, std::string> GtkBackend::open() {
   return std::make_unique<GtkBackend>();
 }
 
-std::expected<backend::CreatedWindow, std::string> GtkBackend::create_window(const backend::WindowSpec& spec,
+std::expected<backend::CreatedWindow, std::string> GtkBackend::create_window(const backend::WindowRequest& request,
                                                                              backend::WindowEvents& events) {
-  const auto context = make_web_context(spec);
-  auto window = std::make_unique<GtkNativeWindow>(spec, events);
-  auto webview = std::make_unique<WebkitNativeWebview>(context.get(), spec, events);
+  const auto context = make_web_context(request);
+  auto window = std::make_unique<GtkNativeWindow>(request, events);
+  auto webview = std::make_unique<WebkitNativeWebview>(context.get(), request, events);
   // A vertical box: a menu bar a page sets goes above the web view.
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(content), webview->widget(), TRUE, TRUE, 0);
   window->attach_content(GTK_BOX(content), webview->widget());
-  webview->load(spec.url);
+  webview->load(request.url);
   window->show();
   return backend::CreatedWindow{std::move(window), std::move(webview)};
 }

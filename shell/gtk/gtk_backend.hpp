@@ -16,7 +16,7 @@ class GtkBackend final : public backend::Backend {
   // Use open(): GTK must be initialised first.
   GtkBackend() = default;
 
-  std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowSpec& spec,
+  std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowRequest& request,
                                                                    backend::WindowEvents& events) override;
   std::vector<backend::MonitorInfo> monitors() const override;
   std::optional<backend::MonitorInfo> primary_monitor() const override;

@@ -37,16 +37,16 @@ void set_icon(GtkWindow* window, const RgbaImage& icon) {
 
 }  // namespace
 
-GtkNativeWindow::GtkNativeWindow(const backend::WindowSpec& spec, backend::WindowEvents& events)
+GtkNativeWindow::GtkNativeWindow(const backend::WindowRequest& request, backend::WindowEvents& events)
     : events_(events),
       window_(GObjectRef<GtkWidget>::retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
-      visible_on_create_(spec.config.visible),
-      focus_on_create_(spec.config.focus && spec.config.focusable),
-      maximizable_(spec.config.maximizable),
-      minimizable_(spec.config.minimizable),
+      visible_on_create_(request.config.visible),
+      focus_on_create_(request.config.focus && request.config.focusable),
+      maximizable_(request.config.maximizable),
+      minimizable_(request.config.minimizable),
       watch_(GTK_WINDOW(window_.get()), *this, events) {
-  apply_geometry(spec.config);
-  apply_appearance(spec);
+  apply_geometry(request.config);
+  apply_appearance(request);
 
   destroy_connection_ = connect_signal(
       window_.get(), "destroy", +[](GtkWidget*, gpointer data) {
@@ -98,8 +98,8 @@ void GtkNativeWindow::apply_geometry(const WindowConfig& config) {
   }
 }
 
-void GtkNativeWindow::apply_appearance(const backend::WindowSpec& spec) {
-  const WindowConfig& config = spec.config;
+void GtkNativeWindow::apply_appearance(const backend::WindowRequest& request) {
+  const WindowConfig& config = request.config;
   GtkWindow* window = widget();
   gtk_window_set_title(window, config.title.c_str());
   gtk_window_set_decorated(window, config.decorations);
@@ -122,8 +122,8 @@ void GtkNativeWindow::apply_appearance(const backend::WindowSpec& spec) {
     g_object_set(gtk_settings_get_for_screen(gtk_window_get_screen(window)), "gtk-application-prefer-dark-theme",
                  *config.theme == Theme::dark ? TRUE : FALSE, nullptr);
   }
-  if (spec.icon) {
-    set_icon(window, *spec.icon);
+  if (request.icon) {
+    set_icon(window, *request.icon);
   }
 }
 

@@ -15,7 +15,7 @@ namespace corvel::shell::gtk {
 class GtkNativeWindow final : public backend::NativeWindow {
  public:
   // Builds the window, still hidden; `events` hears of its destruction.
-  GtkNativeWindow(const backend::WindowSpec& spec, backend::WindowEvents& events);
+  GtkNativeWindow(const backend::WindowRequest& request, backend::WindowEvents& events);
   ~GtkNativeWindow() override;
 
   GtkNativeWindow(const GtkNativeWindow&) = delete;
@@ -45,7 +45,7 @@ class GtkNativeWindow final : public backend::NativeWindow {
 
  private:
   void apply_geometry(const WindowConfig& config);
-  void apply_appearance(const backend::WindowSpec& spec);
+  void apply_appearance(const backend::WindowRequest& request);
   GdkWindowState gdk_state() const;
 
   backend::WindowEvents& events_;

@@ -8,18 +8,18 @@ namespace corvel::shell::gtk {
 
 namespace {
 
-GObjectRef<WebKitWebsiteDataManager> make_data_manager(const backend::WindowSpec& spec) {
-  if (spec.config.incognito) {
+GObjectRef<WebKitWebsiteDataManager> make_data_manager(const backend::WindowRequest& request) {
+  if (request.config.incognito) {
     return GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
   }
-  if (!spec.data_directory) {
+  if (!request.data_directory) {
     return GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(nullptr));
   }
-  const std::string data = spec.data_directory->string();
-  const std::string cache = (*spec.data_directory / "cache").string();
+  const std::string data = request.data_directory->string();
+  const std::string cache = (*request.data_directory / "cache").string();
   auto manager = GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-  const std::string cookies = (*spec.data_directory / "cookies.sqlite").string();
+  const std::string cookies = (*request.data_directory / "cookies.sqlite").string();
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
                                                cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   return manager;
@@ -49,10 +49,10 @@ void answer_internal_request(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-GObjectRef<WebKitWebContext> make_web_context(const backend::WindowSpec& spec) {
-  const auto manager = make_data_manager(spec);
-  if (spec.config.proxy_url) {
-    use_proxy(manager.get(), *spec.config.proxy_url);
+GObjectRef<WebKitWebContext> make_web_context(const backend::WindowRequest& request) {
+  const auto manager = make_data_manager(request);
+  if (request.config.proxy_url) {
+    use_proxy(manager.get(), *request.config.proxy_url);
   }
   auto context =
       GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));

@@ -13,9 +13,9 @@ namespace corvel::shell::gtk {
 // The URI scheme of the internal origin on this backend.
 inline constexpr const char* internal_scheme = "corvel";
 
-// A context keeping its data in spec.data_directory (cookies in
+// A context keeping its data in request.data_directory (cookies in
 // "cookies.sqlite", cache in "cache"), in memory only for an incognito
 // window, or in the engine's default place when no folder is given.
-GObjectRef<WebKitWebContext> make_web_context(const backend::WindowSpec& spec);
+GObjectRef<WebKitWebContext> make_web_context(const backend::WindowRequest& request);
 
 }  // namespace corvel::shell::gtk

@@ -30,11 +30,11 @@ std::pair<std::string_view, std::string_view> split_message(std::string_view tex
   return {text.substr(0, line_feed), text.substr(line_feed + 1)};
 }
 
-GObjectRef<WebKitSettings> make_settings(const backend::WindowSpec& spec) {
-  const WindowConfig& config = spec.config;
+GObjectRef<WebKitSettings> make_settings(const backend::WindowRequest& request) {
+  const WindowConfig& config = request.config;
   auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_javascript(settings.get(), !config.javascript_disabled);
-  webkit_settings_set_enable_developer_extras(settings.get(), spec.devtools);
+  webkit_settings_set_enable_developer_extras(settings.get(), request.devtools);
   // A document restored from the back-forward cache would still hold the
   // page token of its first visit, which no longer counts.
   webkit_settings_set_enable_page_cache(settings.get(), FALSE);
@@ -46,21 +46,21 @@ GObjectRef<WebKitSettings> make_settings(const backend::WindowSpec& spec) {
 
 }  // namespace
 
-WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backend::WindowSpec& spec,
+WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backend::WindowRequest& request,
                                          backend::WindowEvents& events)
     : events_(events),
       content_manager_(GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
-      devtools_(spec.devtools) {
-  const auto settings = make_settings(spec);
+      devtools_(request.devtools) {
+  const auto settings = make_settings(request);
   view_ = GObjectRef<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_manager_.get(),
                    "settings", settings.get(), nullptr)));
   g_object_set_data(G_OBJECT(view_.get()), events_key, &events_);
 
-  if (const auto& color = spec.config.background_color) {
+  if (const auto& color = request.config.background_color) {
     const GdkRGBA rgba{color->red / 255.0, color->green / 255.0, color->blue / 255.0, color->alpha / 255.0};
     webkit_web_view_set_background_color(view_.get(), &rgba);
-  } else if (spec.config.transparent) {
+  } else if (request.config.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_.get(), &clear);
   }

@@ -21,7 +21,7 @@ inline constexpr const char* bridge_handler_name = "corvel";
 
 class WebkitNativeWebview final : public backend::NativeWebview {
  public:
-  WebkitNativeWebview(WebKitWebContext* context, const backend::WindowSpec& spec, backend::WindowEvents& events);
+  WebkitNativeWebview(WebKitWebContext* context, const backend::WindowRequest& request, backend::WindowEvents& events);
   ~WebkitNativeWebview() override;
 
   WebkitNativeWebview(const WebkitNativeWebview&) = delete;

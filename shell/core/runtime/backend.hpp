@@ -173,7 +173,7 @@ class WindowEvents {
 };
 
 // What the core asks a backend to create for one declared window.
-struct WindowSpec {
+struct WindowRequest {
   const WindowConfig& config;
   std::string url;                                      // resolved start URL
   std::optional<std::filesystem::path> data_directory;  // none: the engine's default
@@ -191,9 +191,9 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Creates the window and its web view and starts navigating to spec.url;
+  // Creates the window and its web view and starts navigating to request.url;
   // `events` receives their events from then on.
-  virtual std::expected<CreatedWindow, std::string> create_window(const WindowSpec& spec,
+  virtual std::expected<CreatedWindow, std::string> create_window(const WindowRequest& request,
                                                                   WindowEvents& events) = 0;
 
   virtual std::vector<MonitorInfo> monitors() const = 0;

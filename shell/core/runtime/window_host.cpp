@@ -38,7 +38,7 @@ std::expected<void, ShellError> WindowHost::create() {
   if (!url) {
     return std::unexpected(ShellError{"the window \"" + config_.label + "\" has no usable URL: " + url.error()});
   }
-  const backend::WindowSpec spec{
+  const backend::WindowRequest request{
       .config = config_,
       .url = url->href(),
       .data_directory =
@@ -46,7 +46,7 @@ std::expected<void, ShellError> WindowHost::create() {
       .devtools = config_.devtools.value_or(debug_build),
       .icon = context.default_window_icon,
   };
-  auto created = runtime_.platform().create_window(spec, *this);
+  auto created = runtime_.platform().create_window(request, *this);
   if (!created) {
     return std::unexpected(ShellError{"the window \"" + config_.label + "\" could not be created: " + created.error()});
   }

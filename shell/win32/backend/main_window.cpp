@@ -60,10 +60,10 @@ bool apps_use_dark_theme() {
 MainWindow::MainWindow(Passkey, const WindowConfig& config, backend::WindowEvents& events, const Display& display)
     : config_(config), events_(events), display_(display) {}
 
-std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const backend::WindowSpec& spec,
+std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const backend::WindowRequest& request,
                                                                            backend::WindowEvents& events,
                                                                            const Display& display) {
-  const WindowConfig& config = spec.config;
+  const WindowConfig& config = request.config;
   auto self = std::make_unique<MainWindow>(Passkey{}, config, events, display);
   std::tie(self->style_, self->ex_style_) = window_styles(config);
   register_window_class(&MainWindow::procedure);
@@ -105,8 +105,8 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  if (spec.icon) {
-    if (auto icon = make_icon_from_rgba(spec.icon->pixels, spec.icon->width, spec.icon->height)) {
+  if (request.icon) {
+    if (auto icon = make_icon_from_rgba(request.icon->pixels, request.icon->width, request.icon->height)) {
       self->small_icon_ = std::move(*icon);
       SendMessageW(self->window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(self->small_icon_.get()));
     }

@@ -37,7 +37,7 @@ class MainWindow final : public backend::NativeWindow {
 
  public:
   // Creates the window hidden; show() puts it on screen.
-  static std::expected<std::unique_ptr<MainWindow>, std::string> create(const backend::WindowSpec& spec,
+  static std::expected<std::unique_ptr<MainWindow>, std::string> create(const backend::WindowRequest& request,
                                                                         backend::WindowEvents& events,
                                                                         const Display& display);
   // Destroys the window when it is still there, without reporting it.

@@ -17,12 +17,12 @@ std::string hresult_text(HRESULT result) {
   return text;
 }
 
-LoaderSettings loader_settings_for(const backend::WindowSpec& spec) {
+LoaderSettings loader_settings_for(const backend::WindowRequest& request) {
   LoaderSettings settings;
   // No profile folder: the runtime's default.
-  if (spec.data_directory) settings.user_data_folder = spec.data_directory->wstring();
+  if (request.data_directory) settings.user_data_folder = request.data_directory->wstring();
   settings.additional_browser_arguments =
-      to_wide(spec.config.additional_browser_args.value_or(std::string(default_browser_arguments))).value_or(L"");
+      to_wide(request.config.additional_browser_args.value_or(std::string(default_browser_arguments))).value_or(L"");
   return settings;
 }
 

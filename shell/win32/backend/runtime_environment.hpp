@@ -30,7 +30,7 @@ struct EnvironmentError {
 using EnvironmentResult = std::expected<RuntimeEnvironment, EnvironmentError>;
 
 // What the loader is asked for on behalf of a window.
-webview2::LoaderSettings loader_settings_for(const backend::WindowSpec& spec);
+webview2::LoaderSettings loader_settings_for(const backend::WindowRequest& request);
 
 // Starts the runtime; `done` gets the environment or the error from the
 // event loop, or at once when no runtime could be loaded.

@@ -33,14 +33,14 @@ bool same_origin(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-WebviewHost::WebviewHost(Passkey, const backend::WindowSpec& spec, backend::WindowEvents& events, MainWindow& window,
+WebviewHost::WebviewHost(Passkey, const backend::WindowRequest& request, backend::WindowEvents& events, MainWindow& window,
                          RuntimeEnvironment environment)
     : events_(events),
       window_(window),
-      config_(spec.config),
-      start_url_(spec.url),
-      loader_settings_(loader_settings_for(spec)),
-      devtools_(spec.devtools),
+      config_(request.config),
+      start_url_(request.url),
+      loader_settings_(loader_settings_for(request)),
+      devtools_(request.devtools),
       runtime_(std::move(environment)),
       liveness_(std::make_shared<Liveness>(Liveness{this})) {}
 
@@ -50,11 +50,11 @@ WebviewHost::~WebviewHost() {
   close_controller();
 }
 
-std::expected<std::unique_ptr<WebviewHost>, std::string> WebviewHost::create(const backend::WindowSpec& spec,
+std::expected<std::unique_ptr<WebviewHost>, std::string> WebviewHost::create(const backend::WindowRequest& request,
                                                                              backend::WindowEvents& events,
                                                                              MainWindow& window,
                                                                              RuntimeEnvironment environment) {
-  auto host = std::make_unique<WebviewHost>(Passkey{}, spec, events, window, std::move(environment));
+  auto host = std::make_unique<WebviewHost>(Passkey{}, request, events, window, std::move(environment));
   // Shared with the handlers, which may still come after the wait was given up.
   const auto outcome = std::make_shared<std::optional<std::expected<void, std::string>>>();
   host->attach_controller([outcome](std::expected<void, std::string> result) { *outcome = std::move(result); });

@@ -25,11 +25,11 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
   // Creates the controller in `window` and sets the web view up, waiting in
   // the event loop until the document script is in force. Nothing is loaded
   // yet: navigate() does that.
-  static std::expected<std::unique_ptr<WebviewHost>, std::string> create(const backend::WindowSpec& spec,
+  static std::expected<std::unique_ptr<WebviewHost>, std::string> create(const backend::WindowRequest& request,
                                                                          backend::WindowEvents& events,
                                                                          MainWindow& window,
                                                                          RuntimeEnvironment environment);
-  WebviewHost(Passkey, const backend::WindowSpec& spec, backend::WindowEvents& events, MainWindow& window,
+  WebviewHost(Passkey, const backend::WindowRequest& request, backend::WindowEvents& events, MainWindow& window,
               RuntimeEnvironment environment);
   ~WebviewHost() override;
 

@@ -39,22 +39,22 @@ std::expected<std::unique_ptr<Win32Backend>, std::string> Win32Backend::open() {
 
 Win32Backend::Win32Backend(Passkey) {}
 
-std::expected<backend::CreatedWindow, std::string> Win32Backend::create_window(const backend::WindowSpec& spec,
+std::expected<backend::CreatedWindow, std::string> Win32Backend::create_window(const backend::WindowRequest& request,
                                                                                backend::WindowEvents& events) {
   // The runtime first: without one, no window is shown, only the dialog.
-  auto environment = start_runtime_environment(loader_settings_for(spec));
+  auto environment = start_runtime_environment(loader_settings_for(request));
   if (!environment) {
     if (environment.error().runtime_missing) show_missing_runtime_dialog(nullptr);
     return std::unexpected(std::move(environment.error().message));
   }
-  auto window = MainWindow::create(spec, events, display_);
+  auto window = MainWindow::create(request, events, display_);
   if (!window) return std::unexpected(std::move(window.error()));
-  auto webview = WebviewHost::create(spec, events, **window, std::move(*environment));
+  auto webview = WebviewHost::create(request, events, **window, std::move(*environment));
   if (!webview) return std::unexpected(std::move(webview.error()));
   // Shown once the web view is in it: the activation moves the focus into
   // the page.
   (*window)->show();
-  if (auto navigated = (*webview)->navigate(spec.url); !navigated) return std::unexpected(navigated.error());
+  if (auto navigated = (*webview)->navigate(request.url); !navigated) return std::unexpected(navigated.error());
   return backend::CreatedWindow{std::move(*window), std::move(*webview)};
 }
 

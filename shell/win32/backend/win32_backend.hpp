@@ -20,7 +20,7 @@ class Win32Backend final : public backend::Backend {
   static std::expected<std::unique_ptr<Win32Backend>, std::string> open();
   explicit Win32Backend(Passkey);
 
-  std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowSpec& spec,
+  std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowRequest& request,
                                                                    backend::WindowEvents& events) override;
   std::vector<backend::MonitorInfo> monitors() const override;
   std::optional<backend::MonitorInfo> primary_monitor() const override;

@@ -84,14 +84,14 @@ class FakePlatform final : public backend::Backend {
   bool exited = false;
   int exit_code = -1;
 
-  std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowSpec& spec,
+  std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowRequest& request,
                                                                    backend::WindowEvents& events) override {
-    if (spec.config.label == refuse_window) {
+    if (request.config.label == refuse_window) {
       return std::unexpected(std::string{"no room for it"});
     }
     auto window = std::make_unique<FakeWindow>();
     auto webview = std::make_unique<FakeWebview>();
-    created.push_back({spec.config.label, spec.url, spec.data_directory, spec.devtools, spec.icon.has_value(), &events,
+    created.push_back({request.config.label, request.url, request.data_directory, request.devtools, request.icon.has_value(), &events,
                        window.get(), webview.get()});
     return backend::CreatedWindow{std::move(window), std::move(webview)};
   }

@@ -78,8 +78,8 @@ TEST(PixelArithmetic, ScalesAndCentres) {
 
 TEST(LoaderRequest, CarriesTheWindowsProfileAndArguments) {
   WindowConfig config;
-  backend::WindowSpec spec{config, "https://example.test/", std::nullopt, false, std::nullopt};
-  webview2::LoaderSettings settings = loader_settings_for(spec);
+  backend::WindowRequest request{config, "https://example.test/", std::nullopt, false, std::nullopt};
+  webview2::LoaderSettings settings = loader_settings_for(request);
   EXPECT_EQ(settings.browser_executable_folder, L"");
   EXPECT_EQ(settings.user_data_folder, L"");
   EXPECT_EQ(settings.additional_browser_arguments,
@@ -87,7 +87,7 @@ TEST(LoaderRequest, CarriesTheWindowsProfileAndArguments) {
             L"--autoplay-policy=no-user-gesture-required");
 
   config.additional_browser_args = "--lang=de";
-  backend::WindowSpec custom{config, "https://example.test/",
+  backend::WindowRequest custom{config, "https://example.test/",
                              std::filesystem::path(L"C:\\Users\\u\\AppData\\Local\\vud.izuvozudezir.ovazeru"), false,
                              std::nullopt};
   settings = loader_settings_for(custom);

@@ -83,8 +83,15 @@ class DeviceDelivery(EndToEnd):
         ])
 
     def test_failed_navigation_delivers_on_completion(self):
-        self.shell.start("failed_navigation.html")
-        self.shell.wait_for_hook_line("page-load finished " + self.shell.state.placeholders["CLOSED_URL"])
+        # A server that is not there, and the internal origin, whose empty
+        # asset set answers every path with an error.
+        for target in (self.shell.state.placeholders["CLOSED_URL"], "corvel://localhost/app.js"):
+            with self.subTest(target=target):
+                self.shell.state.placeholders["FAILING_URL"] = target
+                self.shell.start("failed_navigation.html")
+                self.shell.wait_for_hook_line("page-load finished " + target)
+                self.assertIsNone(self.shell.process.poll(), "the shell keeps running")
+                self.shell.stop()
 
     def test_global_and_event_without_local_storage(self):
         self.shell.state.headers["storage_disabled.html"] = {"Content-Security-Policy": "sandbox allow-scripts"}

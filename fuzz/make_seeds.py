@@ -173,6 +173,24 @@ def bridge_seeds():
     yield f"main {APP_PAGE}\n" + "\0".join(session)
 
 
+def pattern_test_literals():
+    """The patterns the URL Pattern unit tests compile, and the URLs of the
+    remote pattern table."""
+    patterns, urls = [], []
+    for name in ["url_pattern_test.cpp", "url_pattern_remote_test.cpp"]:
+        source = (root / "tests/base/urlpattern" / name).read_text()
+        patterns += [c_string(p) for p in re.findall(r"compile(?:_remote)?\(" + LITERAL, source)]
+        patterns += [c_string(p) for p in re.findall(r"testing::Values\((.*?)\)\);", source, re.S)
+                     for p in re.findall(LITERAL, p)]
+        urls += [c_string(u) for u in re.findall(r"\{" + LITERAL + r", (?:true|false)\}", source)]
+    return patterns, urls
+
+
+patterns, urls = pattern_test_literals()
+write("url_pattern_fuzz", patterns)
+write("url_pattern_match_fuzz", (p + b"\0" + u for p in patterns[:8] for u in urls))
+write("url_pattern_match_fuzz", urls)
+
 write("glob_fuzz", glob_seeds())
 write("device_record_fuzz", device_record_seeds())
 write("machine_id_fuzz", machine_id_seeds())

@@ -1,5 +1,7 @@
 #include "gtk/webkit_webview.hpp"
 
+#include <malloc.h>
+
 namespace corvel::shell::gtk {
 
 namespace {
@@ -28,6 +30,15 @@ std::pair<std::string_view, std::string_view> split_message(std::string_view tex
     return {{}, text};
   }
   return {text.substr(0, line_feed), text.substr(line_feed + 1)};
+}
+
+// A page can send bridge messages of many megabytes at will. Each one that is
+// freed raises glibc's dynamic mmap threshold, after which buffers that large
+// come from the heap and stay with the process. A fixed threshold keeps them
+// in mappings of their own, which go back to the system when freed.
+void return_large_buffers_when_freed() {
+  constexpr int large_buffer_bytes = 256 * 1024;
+  mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
 }
 
 GObjectRef<WebKitSettings> make_settings(const backend::WindowRequest& request) {
@@ -65,6 +76,7 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
     webkit_web_view_set_background_color(view_.get(), &clear);
   }
 
+  return_large_buffers_when_freed();
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(),
                                                                           bridge_handler_name, nullptr);
   bridge_message_ = connect_signal(content_manager_.get(), "script-message-with-reply-received::corvel",
@@ -73,6 +85,8 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
   load_failed_ = connect_signal(view_.get(), "load-failed", on_load_failed, this);
   uri_changed_ = connect_signal(view_.get(), "notify::uri", on_uri_changed, this);
   decide_policy_ = connect_signal(view_.get(), "decide-policy", on_decide_policy, this);
+  web_process_terminated_ =
+      connect_signal(view_.get(), "web-process-terminated", on_web_process_terminated, this);
   install_document_script();
 }
 
@@ -82,6 +96,7 @@ WebkitNativeWebview::~WebkitNativeWebview() {
   load_failed_ = {};
   uri_changed_ = {};
   decide_policy_ = {};
+  web_process_terminated_ = {};
   webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), bridge_handler_name);
   g_object_set_data(G_OBJECT(view_.get()), events_key, nullptr);
 }
@@ -133,6 +148,17 @@ gboolean WebkitNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecis
   }
   // The engine's own decision.
   return FALSE;
+}
+
+void WebkitNativeWebview::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                                    gpointer) {
+  // The page's renderer crashed or was killed for its memory: load the page
+  // again in a new one, which brings its own page-load notifications (and so
+  // the device record) and a fresh page token. Left alone, the web view would
+  // stay blank. An end the shell asked for itself is no failure.
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    webkit_web_view_reload(view);
+  }
 }
 
 gboolean WebkitNativeWebview::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {

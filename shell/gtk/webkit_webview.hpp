@@ -51,6 +51,8 @@ class WebkitNativeWebview final : public backend::NativeWebview {
                                    gpointer self);
   static gboolean on_bridge_message(WebKitUserContentManager* manager, JSCValue* message,
                                     WebKitScriptMessageReply* reply, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
 
   backend::WindowEvents& events_;
   GObjectRef<WebKitUserContentManager> content_manager_;
@@ -64,6 +66,7 @@ class WebkitNativeWebview final : public backend::NativeWebview {
   SignalConnection uri_changed_;
   SignalConnection decide_policy_;
   SignalConnection bridge_message_;
+  SignalConnection web_process_terminated_;
 };
 
 }  // namespace corvel::shell::gtk

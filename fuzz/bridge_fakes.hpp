@@ -20,13 +20,18 @@
 
 namespace corvel::shell::fuzzing {
 
-// POSIX folders, one of them missing.
+// Folders in the form of one system's paths, one of them missing.
 class FakeFolders final : public paths::UserFolders {
  public:
+  explicit FakeFolders(paths::PathStyle style) : windows_(style == paths::PathStyle::windows) {}
   std::expected<std::string, std::string> folder(paths::UserFolder kind) const override {
     if (kind == paths::UserFolder::video) return std::unexpected(std::string{"no video folder"});
-    return kind == paths::UserFolder::home ? "/home/u" : "/home/u/other";
+    if (kind == paths::UserFolder::home) return windows_ ? "C:\\Users\\u" : "/home/u";
+    return windows_ ? "C:\\Users\\u\\AppData\\Roaming" : "/home/u/other";
   }
+
+ private:
+  bool windows_;
 };
 
 // Any data that passed the shared checks decodes to 2 x 1 fixed pixels.
@@ -58,15 +63,15 @@ class FakeNativeMenus final : public menus::NativeMenus {
 // view's resource table and window menus.
 class PageServices {
  public:
-  services::ModuleServices services(std::string_view label) {
+  services::ModuleServices services(std::string_view label, paths::PathStyle path_style) {
     return {
-        .folders = folders_,
+        .folders = path_style == paths::PathStyle::windows ? windows_folders_ : posix_folders_,
         .decoder = decoder_,
         .events = bus_,
         .scripts = sink_,
         .app_identifier = "vud.izuvozudezir.ovazeru",
-        .path_style = paths::PathStyle::posix,
-        .current_directory = "/work",
+        .path_style = path_style,
+        .current_directory = path_style == paths::PathStyle::windows ? "C:\\work" : "/work",
         .webview_label = label,
         .window_label = label,
         .resources = table_,
@@ -75,7 +80,8 @@ class PageServices {
   menus::MenuCall menu_call(std::string_view label) { return {table_, menus_, label, label}; }
 
  private:
-  FakeFolders folders_;
+  FakeFolders posix_folders_{paths::PathStyle::posix};
+  FakeFolders windows_folders_{paths::PathStyle::windows};
   FakeDecoder decoder_;
   events::EventBus bus_;
   DiscardingSink sink_;

@@ -6,7 +6,8 @@
 // Input: a sender line, a line feed, then one or more request texts split at
 // NUL bytes (which no JSON text holds), answered in order for the same page,
 // so that later requests can use what earlier ones made (resource ids,
-// listeners, menus). The sender line is "<window label> <top document URL>";
+// listeners, menus); path requests are answered under the POSIX and the
+// Windows path rules. The sender line is "<window label> <top document URL>";
 // a label alone stands for a frame or an earlier document, which no grant
 // covers. Input without a line feed is one request from the main window's
 // page.
@@ -88,15 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::FakeWebview webview;
   fuzzing::PageServices page;
   const std::array<modules::WebviewSummary, 2> webviews{{{sender.window, sender.window}, {"side", "side"}}};
-  const services::ModuleServices services = page.services(sender.window);
+  const services::ModuleServices services = page.services(sender.window, paths::PathStyle::posix);
+  const services::ModuleServices windows_services = page.services(sender.window, paths::PathStyle::windows);
   const menus::MenuCall menu_call = page.menu_call(sender.window);
   const modules::CallScope scope{context, platform, window, webview, webviews, &services, &menu_call};
+  const modules::CallScope windows_scope{context, platform, window, webview, webviews, &windows_services, &menu_call};
 
   while (true) {
     const std::size_t end = input.find('\0');
     const std::string_view body = input.substr(0, end);
     const bridge::IncomingMessage message{body, sender.top_document_url, sender.window, sender.window};
     check_answer(body, bridge::answer_message(message, {context.access, rules}, scope), granted);
+    // The path commands keep no state: they answer under the Windows rules
+    // too, which the Windows build uses.
+    if (body.find("plugin:path|") != std::string_view::npos) {
+      check_answer(body, bridge::answer_message(message, {context.access, rules}, windows_scope), granted);
+    }
     if (end == std::string_view::npos) break;
     input.remove_prefix(end + 1);
   }

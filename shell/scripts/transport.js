@@ -7,9 +7,13 @@
 //                       answers come back on their own, to listen's receiver
 //   listen(deliver)     calls deliver(answerText) for each such answer
 // Builtins are taken before any page script runs, so a page that replaces
-// them later changes nothing here.
+// them later changes nothing here. The message with the page token goes out
+// through the Reflect.apply taken then, never through a method looked up at
+// call time (Function.prototype.call): a page that replaced one would catch
+// its token and could hand it to a frame of another origin.
 (function () {
   "use strict";
+  var apply = Reflect.apply;
   function ignore() {}
 
   // WebKitGTK: a script message handler that replies with a promise.
@@ -20,7 +24,7 @@
     return {
       repliesDirectly: true,
       post: function (token, body) {
-        return postToHandler.call(handler, token + "\n" + body);
+        return apply(postToHandler, handler, [token + "\n" + body]);
       },
       listen: ignore,
     };
@@ -36,14 +40,14 @@
     return {
       repliesDirectly: false,
       post: function (token, body) {
-        postToChannel.call(channel, token + "\n" + body);
+        apply(postToChannel, channel, [token + "\n" + body]);
       },
       listen: function (deliver) {
-        addListener.call(channel, "message", function (event) {
+        apply(addListener, channel, ["message", function (event) {
           if (typeof event.data === "string") {
             deliver(event.data);
           }
-        });
+        }]);
       },
     };
   }

@@ -35,6 +35,27 @@ std::optional<std::uint64_t> usable_id(const Json& message) {
   return id <= max_request_id ? std::optional{id} : std::nullopt;
 }
 
+// The id of a request too large to parse, when it comes first in the form
+// the page side writes ({"id":7,...}), so that its refusal reaches the
+// invocation that is waiting for it.
+std::optional<std::uint64_t> leading_id(std::string_view body) {
+  constexpr std::string_view opening = R"({"id":)";
+  if (!body.starts_with(opening)) {
+    return std::nullopt;
+  }
+  body.remove_prefix(opening.size());
+  std::uint64_t id = 0;
+  std::size_t digits = 0;
+  for (; digits < body.size() && body[digits] >= '0' && body[digits] <= '9'; ++digits) {
+    if (digits == 16 || (digits > 0 && id == 0)) {
+      return std::nullopt;  // more digits than 2^53 has, or a leading zero
+    }
+    id = id * 10 + static_cast<std::uint64_t>(body[digits] - '0');
+  }
+  const bool ends = digits < body.size() && (body[digits] == ',' || body[digits] == '}');
+  return digits > 0 && ends && id <= max_request_id ? std::optional{id} : std::nullopt;
+}
+
 std::string dump(const Json& value) {
   // Texts from the window system may hold invalid UTF-8; they are replaced
   // rather than allowed to throw.
@@ -45,7 +66,7 @@ std::string dump(const Json& value) {
 
 std::expected<Request, DecodeFailure> decode_request(std::string_view body) {
   if (body.size() > max_request_bytes) {
-    return std::unexpected(DecodeFailure{std::nullopt, "request too large: " + std::to_string(body.size()) +
+    return std::unexpected(DecodeFailure{leading_id(body), "request too large: " + std::to_string(body.size()) +
                                                            " bytes (at most " +
                                                            std::to_string(max_request_bytes) + ")"});
   }

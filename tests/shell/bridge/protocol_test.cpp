@@ -69,6 +69,24 @@ TEST(BridgeProtocol, OversizedRequestsAreRefusedBeforeParsing) {
   const auto request = decode_request(body);
   ASSERT_FALSE(request);
   EXPECT_EQ(request.error().message, "request too large: 1048577 bytes (at most 1048576)");
+  EXPECT_EQ(request.error().id, std::nullopt);
+}
+
+// The refusal of a request too large to parse still carries its id when the
+// id comes first, as the page side writes it.
+TEST(BridgeProtocol, TooLargeRequestKeepsALeadingId) {
+  const std::string padding(max_request_bytes, 'x');
+  const auto id_of = [&](std::string_view opening) {
+    return decode_request(std::string{opening} + padding).error().id;
+  };
+  EXPECT_EQ(id_of(R"({"id":7,"key":")"), 7u);
+  EXPECT_EQ(id_of(R"({"id":0})"), 0u);
+  EXPECT_EQ(id_of(R"({"id":9007199254740991,)"), 9007199254740991u);
+  for (const std::string_view opening : {R"({"id":9007199254740992,)", R"({"id":07,)", R"({"id":7)",
+                                         R"({"id":-7,)", R"({"id": 7,)", R"({"key":"x","id":7,)",
+                                         R"({"id":12345678901234567,)", R"({"id":,)"}) {
+    EXPECT_EQ(id_of(opening), std::nullopt) << opening;
+  }
 }
 
 TEST(BridgeProtocol, EncodesAnswers) {

@@ -36,6 +36,10 @@ interface CorvelImageCommands {
   /** Base64 of the straight RGBA pixels. */
   "plugin:image|rgba": { args: { rid: CorvelResourceId }; answer: string };
   "plugin:image|size": { args: { rid: CorvelResourceId }; answer: CorvelSize };
+}
+
+interface CorvelResourcesCommands {
+  /** Drops an image, menu or menu item the calling page made. */
   "plugin:resources|close": { args: { rid: CorvelResourceId }; answer: null };
 }
 

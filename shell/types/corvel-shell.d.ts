@@ -20,6 +20,7 @@ interface CorvelShell {
    * "Command plugin:window|set_title not allowed by ACL" or
    * "Command new not found".
    */
+  invoke<K extends keyof CorvelCommands>(key: K, args?: CorvelCommands[K]["args"]): Promise<CorvelCommands[K]["answer"]>;
   invoke<T extends CorvelJson = CorvelJson>(key: CorvelCommandKey, args?: CorvelJson): Promise<T>;
 }
 
@@ -46,7 +47,11 @@ interface CorvelDevice {
   packageName: string;
 }
 
-/** Answer shapes of the built-in modules (logical pixels). */
+/**
+ * Answer shapes of the built-in modules: logical (scale-independent) pixels,
+ * or physical ones where a command takes `pixels: "physical"` (logical times
+ * the scale factor, rounded).
+ */
 interface CorvelSize {
   width: number;
   height: number;
@@ -66,6 +71,103 @@ interface CorvelWebviewInfo {
   label: string;
   windowLabel: string;
 }
+
+/**
+ * The optional argument of the size, position and monitor queries. A
+ * window's figures scale by its own scale factor, a monitor's by the
+ * monitor's, the cursor's by the monitor under it.
+ */
+interface CorvelPixelsArgs {
+  pixels?: "logical" | "physical" | null;
+}
+
+/** A listener registration of the app module; the shell raises no application events on desktops. */
+interface CorvelAppListenerArgs {
+  event: string;
+  /** The page's own number for its callback. */
+  handler: number;
+}
+
+// ---- Window, webview and app modules ----
+// Always about the calling web view and its window. Arguments may be left
+// out where none are listed; unknown fields are ignored.
+
+interface CorvelWindowCommands {
+  "plugin:window|title": { args?: {}; answer: string };
+  /** The client area, and the whole window with its frame. */
+  "plugin:window|inner_size": { args?: CorvelPixelsArgs; answer: CorvelSize };
+  "plugin:window|outer_size": { args?: CorvelPixelsArgs; answer: CorvelSize };
+  /** Desktop coordinates of the client area's and the frame's top-left corner. */
+  "plugin:window|inner_position": { args?: CorvelPixelsArgs; answer: CorvelPosition };
+  "plugin:window|outer_position": { args?: CorvelPixelsArgs; answer: CorvelPosition };
+  "plugin:window|scale_factor": { args?: {}; answer: number };
+  "plugin:window|theme": { args?: {}; answer: "light" | "dark" };
+  "plugin:window|is_always_on_top": { args?: {}; answer: boolean };
+  "plugin:window|is_closable": { args?: {}; answer: boolean };
+  "plugin:window|is_decorated": { args?: {}; answer: boolean };
+  "plugin:window|is_enabled": { args?: {}; answer: boolean };
+  "plugin:window|is_focused": { args?: {}; answer: boolean };
+  "plugin:window|is_fullscreen": { args?: {}; answer: boolean };
+  "plugin:window|is_maximizable": { args?: {}; answer: boolean };
+  "plugin:window|is_maximized": { args?: {}; answer: boolean };
+  "plugin:window|is_minimizable": { args?: {}; answer: boolean };
+  "plugin:window|is_minimized": { args?: {}; answer: boolean };
+  "plugin:window|is_resizable": { args?: {}; answer: boolean };
+  "plugin:window|is_visible": { args?: {}; answer: boolean };
+  /** The monitor that holds most of the window; null when none does. */
+  "plugin:window|current_monitor": { args?: CorvelPixelsArgs; answer: CorvelMonitor | null };
+  "plugin:window|primary_monitor": { args?: CorvelPixelsArgs; answer: CorvelMonitor | null };
+  "plugin:window|available_monitors": { args?: CorvelPixelsArgs; answer: CorvelMonitor[] };
+  /** The point in logical desktop coordinates; null when no monitor holds it. */
+  "plugin:window|monitor_from_point": { args: { x: number; y: number } & CorvelPixelsArgs; answer: CorvelMonitor | null };
+  /** Rejects with "the cursor position is not available" where the window system does not tell it. */
+  "plugin:window|cursor_position": { args?: CorvelPixelsArgs; answer: CorvelPosition };
+  /** The labels of the open windows. */
+  "plugin:window|get_all_windows": { args?: {}; answer: string[] };
+  /** Rejects with "activity_name is not supported on this platform". */
+  "plugin:window|activity_name": { args?: {}; answer: never };
+  /** Rejects with "scene_identifier is not supported on this platform". */
+  "plugin:window|scene_identifier": { args?: {}; answer: never };
+  /** Maximizes or restores the window when it is resizable and maximizable. */
+  "plugin:window|internal_toggle_maximize": { args?: {}; answer: null };
+}
+
+interface CorvelWebviewCommands {
+  "plugin:webview|get_all_webviews": { args?: {}; answer: CorvelWebviewInfo[] };
+  /** Relative to the window's client area (below the menu bar while one is shown). */
+  "plugin:webview|webview_position": { args?: CorvelPixelsArgs; answer: CorvelPosition };
+  "plugin:webview|webview_size": { args?: CorvelPixelsArgs; answer: CorvelSize };
+  /** Rejects with "developer tools are not enabled for this web view" where they are off. */
+  "plugin:webview|internal_toggle_devtools": { args?: {}; answer: null };
+}
+
+interface CorvelAppCommands {
+  "plugin:app|name": { args?: {}; answer: string };
+  "plugin:app|version": { args?: {}; answer: string };
+  "plugin:app|identifier": { args?: {}; answer: string };
+  /** This shell's own version. */
+  "plugin:app|shell_version": { args?: {}; answer: string };
+  /** null: the program runs unpackaged. */
+  "plugin:app|bundle_type": { args?: {}; answer: string | null };
+  "plugin:app|supports_multiple_windows": { args?: {}; answer: boolean };
+  "plugin:app|register_listener": { args: CorvelAppListenerArgs; answer: null };
+  "plugin:app|remove_listener": { args: CorvelAppListenerArgs; answer: null };
+}
+
+/**
+ * Every command the shell serves, with its arguments and answer (the menu,
+ * path, image, resources and event modules' tables are in
+ * corvel-modules.d.ts and below).
+ */
+interface CorvelCommands
+  extends CorvelWindowCommands,
+    CorvelWebviewCommands,
+    CorvelAppCommands,
+    CorvelMenuCommands,
+    CorvelPathCommands,
+    CorvelImageCommands,
+    CorvelResourcesCommands,
+    CorvelEventCommands {}
 
 interface Window {
   /** Frozen; present in every document the shell shows, frames included. */

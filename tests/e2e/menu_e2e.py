@@ -78,6 +78,13 @@ TABLE = [
      failed("set_as_help_menu_for_nsapp", "set_as_help_menu_for_nsapp is not supported on this platform")),
     ("set_as_windows_menu_for_nsapp", {"rid": 1},
      failed("set_as_windows_menu_for_nsapp", "set_as_windows_menu_for_nsapp is not supported on this platform")),
+    # wrong types and missing fields
+    ("new", {"kind": "normal"}, failed("new", 'invalid args: "text" is missing')),
+    ("new", {"kind": "normal", "text": 5}, failed("new", 'invalid args: "text" must be a string')),
+    ("append", {"rid": "1", "items": []},
+     failed("append", 'invalid args: "rid" must be an integer from 0 to 2^53 - 1')),
+    ("insert", {"rid": 3, "items": [6]}, failed("insert", 'invalid args: "position" is missing')),
+    ("set_checked", {"rid": 4}, failed("set_checked", 'invalid args: "checked" is missing')),
     ("nope", {}, {"key": "plugin:menu|nope", "ok": False, "error": "Command plugin:menu|nope not allowed by ACL"}),
 ]
 

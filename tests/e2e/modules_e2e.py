@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the path, image, resources and event modules through
-the real bridge, in the same setting as driver.py (same arguments):
+"""End-to-end tests of the app, window, webview, path, image, resources and
+event modules through the real bridge (the menu module's are in
+menu_e2e.py), in the same setting as driver.py (same arguments):
 
     modules_e2e.py --program corvel-dirore-e2e --probe x11_probe --port N [tests]
 """
@@ -30,16 +31,149 @@ def failed(key, error):
 
 
 class Modules(EndToEnd):
-    def run_steps(self, steps):
-        """Runs the [key, args] steps in modules.html; answers their results."""
+    def run_steps(self, steps, next_steps=None):
+        """Runs the [key, args] steps in modules.html; answers their results.
+        With next_steps, the page then navigates and a fresh document runs
+        those (their {"$previous": i} is the first page's answer i); the
+        answer is then both pages' results."""
         self.shell.state.cases["steps"] = [[key, args] for key, args, _ in steps]
+        self.shell.state.cases["next"] = "then" if next_steps else None
+        self.shell.state.cases["then"] = [[key, args] for key, args, _ in next_steps or []]
         self.shell.start("modules.html")
-        return self.shell.report()["results"]
+        first = self.shell.report()["results"]
+        return (first, self.shell.report()["results"]) if next_steps else first
 
     def check(self, steps, results):
         for (key, args, expected), result in zip(steps, results, strict=True):
             with self.subTest(key=key, args=args):
                 self.assertEqual(result, expected)
+
+    def test_window_webview_and_app_commands_answer_for_the_calling_window(self):
+        physical = {"pixels": "physical"}
+        # Xvfb's one screen, 1920 x 1080 at scale 1, without a window manager.
+        screen = {"width": 1920, "height": 1080}
+        window_steps = [
+            ("plugin:window|title", {}, ok("plugin:window|title", "Corvel Dirore")),
+            ("plugin:window|inner_size", {}, ok("plugin:window|inner_size", {"width": 1280, "height": 800})),
+            ("plugin:window|inner_size", physical, ok("plugin:window|inner_size", {"width": 1280, "height": 800})),
+            ("plugin:window|inner_position", {}, ok("plugin:window|inner_position", {"x": 320, "y": 140})),
+            ("plugin:window|inner_position", physical, ok("plugin:window|inner_position", {"x": 320, "y": 140})),
+            ("plugin:window|scale_factor", {}, ok("plugin:window|scale_factor", 1)),
+            ("plugin:window|theme", {}, ok("plugin:window|theme", "light")),
+            ("plugin:window|is_visible", {}, ok("plugin:window|is_visible", True)),
+            ("plugin:window|is_decorated", {}, ok("plugin:window|is_decorated", True)),
+            ("plugin:window|is_resizable", {}, ok("plugin:window|is_resizable", True)),
+            ("plugin:window|is_maximizable", {}, ok("plugin:window|is_maximizable", True)),
+            ("plugin:window|is_minimizable", {}, ok("plugin:window|is_minimizable", True)),
+            ("plugin:window|is_closable", {}, ok("plugin:window|is_closable", True)),
+            ("plugin:window|is_enabled", {}, ok("plugin:window|is_enabled", True)),
+            ("plugin:window|is_maximized", {}, ok("plugin:window|is_maximized", False)),
+            ("plugin:window|is_minimized", {}, ok("plugin:window|is_minimized", False)),
+            ("plugin:window|is_fullscreen", {}, ok("plugin:window|is_fullscreen", False)),
+            ("plugin:window|is_always_on_top", {}, ok("plugin:window|is_always_on_top", False)),
+            ("plugin:window|get_all_windows", {}, ok("plugin:window|get_all_windows", ["main"])),
+            ("plugin:window|monitor_from_point", {"x": -10, "y": -10}, ok("plugin:window|monitor_from_point", None)),
+            ("plugin:window|activity_name", {},
+             failed("plugin:window|activity_name", "activity_name is not supported on this platform")),
+            ("plugin:window|scene_identifier", {},
+             failed("plugin:window|scene_identifier", "scene_identifier is not supported on this platform")),
+            ("plugin:webview|get_all_webviews", {},
+             ok("plugin:webview|get_all_webviews", [{"label": "main", "windowLabel": "main"}])),
+            ("plugin:webview|webview_position", {}, ok("plugin:webview|webview_position", {"x": 0, "y": 0})),
+            ("plugin:webview|webview_size", physical, ok("plugin:webview|webview_size", {"width": 1280, "height": 800})),
+            ("plugin:app|name", {}, ok("plugin:app|name", "Corvel Dirore")),
+            ("plugin:app|version", {}, ok("plugin:app|version", "0.1.0")),
+            ("plugin:app|identifier", {}, ok("plugin:app|identifier", IDENTIFIER)),
+            ("plugin:app|shell_version", {}, ok("plugin:app|shell_version", "0.1.0")),
+            ("plugin:app|bundle_type", {}, ok("plugin:app|bundle_type", None)),
+            ("plugin:app|supports_multiple_windows", {}, ok("plugin:app|supports_multiple_windows", True)),
+            ("plugin:app|register_listener", {"event": "back", "handler": 1},
+             ok("plugin:app|register_listener", None)),
+            ("plugin:app|remove_listener", {"event": "back", "handler": 1}, ok("plugin:app|remove_listener", None)),
+        ]
+        # Answers that depend on the display: checked below.
+        open_steps = [
+            ("plugin:window|outer_size", {}, None),
+            ("plugin:window|outer_position", {}, None),
+            ("plugin:window|available_monitors", {}, None),
+            ("plugin:window|primary_monitor", {}, None),
+            ("plugin:window|current_monitor", physical, None),
+            ("plugin:window|monitor_from_point", {"x": 10, "y": 10}, None),
+            ("plugin:window|is_focused", {}, None),
+            ("plugin:window|cursor_position", {}, None),
+            ("plugin:window|cursor_position", physical, None),
+            ("plugin:webview|internal_toggle_devtools", {}, None),
+            ("plugin:window|internal_toggle_maximize", {}, ok("plugin:window|internal_toggle_maximize", None)),
+        ]
+        results = self.run_steps(window_steps + open_steps)
+        self.check(window_steps, results[:len(window_steps)])
+        (outer_size, outer_position, monitors, primary, current, at_point, focused, cursor, physical_cursor,
+         devtools, toggled) = results[len(window_steps):]
+        for result in results[len(window_steps):]:
+            self.assertTrue(result["ok"] or result["key"] == "plugin:webview|internal_toggle_devtools", result)
+        # The frame holds the client area.
+        self.assertGreaterEqual(outer_size["value"]["width"], 1280)
+        self.assertGreaterEqual(outer_size["value"]["height"], 800)
+        self.assertLessEqual(outer_position["value"]["x"], 320)
+        self.assertLessEqual(outer_position["value"]["y"], 140)
+        self.assertEqual(len(monitors["value"]), 1, monitors)
+        monitor = monitors["value"][0]
+        self.assertEqual((monitor["position"], monitor["size"], monitor["scaleFactor"]),
+                         ({"x": 0, "y": 0}, screen, 1))
+        self.assertLessEqual(monitor["workArea"]["size"]["height"], 1080)
+        self.assertEqual(primary["value"], monitor)
+        self.assertEqual(current["value"], monitor)  # scale 1: physical is logical
+        self.assertEqual(at_point["value"], monitor)
+        self.assertIsInstance(focused["value"], bool)
+        # Developer tools are on in debug builds only.
+        self.assertIn(devtools, [ok("plugin:webview|internal_toggle_devtools", None),
+                                 failed("plugin:webview|internal_toggle_devtools",
+                                        "developer tools are not enabled for this web view")])
+        self.assertEqual(toggled, ok("plugin:window|internal_toggle_maximize", None))
+        # The X server agrees about where the window and the pointer are (at
+        # scale 1, physical pixels are logical ones).
+        window = self.shell.window()
+        self.assertEqual((window["x"], window["y"], window["width"], window["height"]), (320, 140, 1280, 800))
+        pointer = subprocess.run(["xdotool", "getmouselocation", "--shell"], check=True, capture_output=True,
+                                 text=True).stdout
+        at = dict(line.split("=", 1) for line in pointer.split())
+        self.assertEqual(cursor["value"], {"x": int(at["X"]), "y": int(at["Y"])})
+        self.assertEqual(physical_cursor["value"], cursor["value"])
+
+    def test_a_page_reaches_no_resource_of_the_page_before_it(self):
+        pixels = base64.b64encode(bytes(4)).decode()
+        first_page = [
+            ("plugin:image|new", {"rgba": pixels, "width": 1, "height": 1}, None),
+            ("plugin:menu|new", {"kind": "menu", "items": [{"kind": "normal", "text": "A"}]}, None),
+            ("plugin:event|listen", {"event": "app:ping", "handler": 1}, None),
+        ]
+        next_page = [
+            ("plugin:resources|close", {"rid": {"$previous": 0}}, None),
+            ("plugin:image|rgba", {"rid": {"$previous": 0}}, None),
+            ("plugin:menu|items", {"rid": {"$previous": 1, "$field": "rid"}}, None),
+            ("plugin:resources|close", {"rid": {"$previous": 1, "$field": "rid"}}, None),
+            ("plugin:event|unlisten", {"id": {"$previous": 2}}, None),
+            # The new page's own ids are new ones.
+            ("plugin:image|new", {"rgba": pixels, "width": 1, "height": 1}, None),
+        ]
+        first, then = self.run_steps(first_page, next_steps=next_page)
+        for result in first:
+            self.assertTrue(result["ok"], result)
+        image, menu, listener = first[0]["value"], first[1]["value"]["rid"], first[2]["value"]
+
+        def gone(rid):
+            return "unknown resource id %d (never created by this page, or already closed)" % rid
+
+        self.assertEqual(then[:5], [
+            failed("plugin:resources|close", gone(image)),
+            failed("plugin:image|rgba", gone(image)),
+            failed("plugin:menu|items", gone(menu)),
+            failed("plugin:resources|close", gone(menu)),
+            failed("plugin:event|unlisten",
+                   "unknown listener id %d (never made by this page, or already removed)" % listener),
+        ])
+        self.assertTrue(then[5]["ok"], then[5])
+        self.assertNotIn(then[5]["value"], [image, menu, menu + 1])
 
     def test_path_commands_answer_with_the_users_folders(self):
         home = self.shell.home
@@ -150,6 +284,19 @@ class Modules(EndToEnd):
             ("plugin:event|emit_to", {"target": {"kind": "tray"}, "event": "x"},
              'invalid args: "target" must be a label or {"kind": "any" | "window" | "webview" | "label", '
              '"label": string}'),
+            ("plugin:event|emit", {"payload": 1}, 'invalid args: "event" is missing'),
+            ("plugin:path|basename", {"path": "a", "ext": 3}, 'invalid args: "ext" must be a string'),
+            ("plugin:image|size", {}, 'invalid args: "rid" is missing'),
+            ("plugin:window|inner_size", {"pixels": "device"},
+             'invalid args: "pixels" must be "logical" or "physical"'),
+            ("plugin:window|available_monitors", [], "invalid args: expected an object"),
+            ("plugin:window|monitor_from_point", {"x": 1}, 'invalid args: "y" is missing'),
+            ("plugin:window|monitor_from_point", {"x": "left", "y": 0}, 'invalid args: "x" must be a number'),
+            ("plugin:webview|webview_size", {"pixels": 2}, 'invalid args: "pixels" must be "logical" or "physical"'),
+            ("plugin:webview|webview_position", "x", "invalid args: expected an object"),
+            ("plugin:app|register_listener", {"handler": 1}, 'invalid args: "event" is missing'),
+            ("plugin:app|remove_listener", {"event": "back", "handler": "one"},
+             'invalid args: "handler" must be an integer from 0 to 2^53 - 1'),
         ]
         # bridge.html runs the table "production" as the start page.
         self.shell.state.cases["production"] = [[key, args] for key, args, _ in cases]

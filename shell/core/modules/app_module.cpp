@@ -1,20 +1,23 @@
-// The app module: who the application is. Listener registration is accepted
-// for the page's sake; a desktop shell raises none of those application
-// events.
+// The app module: who the application is. Listener registration is checked
+// and accepted for the page's sake; a desktop shell raises none of the
+// application events (a phone app's back button, pausing and resuming) that
+// such listeners wait for.
 
 #include <array>
 
 #include "modules/command_table.hpp"
+#include "modules/services/args.hpp"
 
 namespace corvel::shell::modules {
 
 namespace {
 
 CommandResult check_listener_args(const Json& args) {
-  const bool valid = args.is_object() && args.contains("event") && args["event"].is_string() &&
-                     args.contains("handler") && args["handler"].is_number_integer();
-  if (!valid) {
-    return std::unexpected(std::string{"invalid args: expected {\"event\": string, \"handler\": integer}"});
+  if (const auto event = services::string_arg(args, "event"); !event) {
+    return std::unexpected(event.error());
+  }
+  if (const auto handler = services::integer_arg(args, "handler"); !handler) {
+    return std::unexpected(handler.error());
   }
   return nullptr;
 }

@@ -3,7 +3,8 @@
 // the bridge answers. A module sees the calling window and web view through
 // the backend interface, so the same logic serves every platform.
 //
-// Answer shapes (logical pixels throughout):
+// Answer shapes (logical pixels, or physical ones where a command takes
+// {"pixels": "physical"}):
 //   size      {"width": w, "height": h}
 //   position  {"x": x, "y": y}
 //   monitor   {"name": text|null, "position": position, "size": size,
@@ -46,6 +47,8 @@ struct CallScope {
   // The menu module's: the calling web view's resources and its window's
   // menus; without them that module is not served.
   const menus::MenuCall* menus = nullptr;
+  // Whether the calling web view was made with developer tools.
+  bool devtools = false;
 };
 
 // The version of this web-view shell, reported by app|shell_version.

@@ -10,6 +10,12 @@ namespace corvel::shell::modules {
 
 namespace {
 
+// shape(the web view's figure, in pixels scaled by its window's factor).
+template <auto figure, auto shape>
+CommandResult webview_geometry(const Json&, const CallScope& scope, Pixels pixels) {
+  return shape((scope.webview.*figure)(), pixels, scope.window.scale_factor());
+}
+
 constexpr std::array commands{
     Command{"get_all_webviews",
             [](const Json&, const CallScope& scope) -> CommandResult {
@@ -19,14 +25,13 @@ constexpr std::array commands{
               }
               return webviews;
             }},
-    Command{"webview_position",
-            [](const Json&, const CallScope& scope) -> CommandResult {
-              return position_json(scope.webview.position());
-            }},
-    Command{"webview_size",
-            [](const Json&, const CallScope& scope) -> CommandResult { return size_json(scope.webview.size()); }},
+    Command{"webview_position", with_pixels<webview_geometry<&backend::NativeWebview::position, position_json>>},
+    Command{"webview_size", with_pixels<webview_geometry<&backend::NativeWebview::size, size_json>>},
     Command{"internal_toggle_devtools",
             [](const Json&, const CallScope& scope) -> CommandResult {
+              if (!scope.devtools) {
+                return std::unexpected(std::string{"developer tools are not enabled for this web view"});
+              }
               scope.webview.toggle_devtools();
               return nullptr;
             }},

@@ -1,9 +1,16 @@
 // The window module: queries of the calling web view's window, and the one
 // change a page may ask for, maximize/restore from a drag region.
+//
+// Sizes, positions and monitors come in logical pixels, or in physical ones
+// with {"pixels": "physical"}: the window's figures scaled by its own scale
+// factor, a monitor's by the monitor's, the cursor's by the monitor under it.
 
+#include <algorithm>
 #include <array>
 
 #include "modules/command_table.hpp"
+#include "modules/not_supported.hpp"
+#include "modules/services/args.hpp"
 #include "modules/shapes.hpp"
 
 namespace corvel::shell::modules {
@@ -17,6 +24,16 @@ CommandResult state_flag(const Json&, const CallScope& scope) {
   return scope.window.state().*flag;
 }
 
+template <std::string_view const& command>
+CommandResult not_supported(const Json&, const CallScope&) {
+  return std::unexpected(not_supported_here(command));
+}
+
+// Activities and scenes are a phone's and a tablet's units of an app's
+// interface; a desktop window belongs to neither.
+constexpr std::string_view activity_name = "activity_name";
+constexpr std::string_view scene_identifier = "scene_identifier";
+
 std::optional<backend::MonitorInfo> monitor_at(const backend::Backend& platform, double x, double y) {
   for (auto& monitor : platform.monitors()) {
     const bool inside = x >= monitor.position.x && x < monitor.position.x + monitor.size.width &&
@@ -26,6 +43,12 @@ std::optional<backend::MonitorInfo> monitor_at(const backend::Backend& platform,
     }
   }
   return std::nullopt;
+}
+
+// shape(the window's figure, in pixels scaled by its factor).
+template <auto figure, auto shape>
+CommandResult window_geometry(const Json&, const CallScope& scope, Pixels pixels) {
+  return shape((scope.window.*figure)(), pixels, scope.window.scale_factor());
 }
 
 CommandResult window_labels(const CallScope& scope) {
@@ -38,58 +61,53 @@ CommandResult window_labels(const CallScope& scope) {
   return labels;
 }
 
+CommandResult monitor_from_point(const Json& args, const CallScope& scope, Pixels pixels) {
+  const auto x = services::number_arg(args, "x");
+  if (!x) {
+    return std::unexpected(x.error());
+  }
+  const auto y = services::number_arg(args, "y");
+  if (!y) {
+    return std::unexpected(y.error());
+  }
+  return monitor_json(monitor_at(scope.platform, *x, *y), pixels);
+}
+
+CommandResult cursor_position(const Json&, const CallScope& scope, Pixels pixels) {
+  const auto position = scope.platform.cursor_position();
+  if (!position) {
+    return std::unexpected(std::string{"the cursor position is not available"});
+  }
+  const auto monitor = monitor_at(scope.platform, position->x, position->y);
+  return position_json(*position, pixels, monitor ? monitor->scale_factor : 1.0);
+}
+
 constexpr std::array commands{
-    // Mobile-only notions; a desktop window has neither.
-    Command{"activity_name", [](const Json&, const CallScope&) -> CommandResult { return nullptr; }},
-    Command{"scene_identifier", [](const Json&, const CallScope&) -> CommandResult { return nullptr; }},
+    Command{activity_name, not_supported<activity_name>},
+    Command{scene_identifier, not_supported<scene_identifier>},
 
     Command{"available_monitors",
-            [](const Json&, const CallScope& scope) -> CommandResult {
+            with_pixels<[](const Json&, const CallScope& scope, Pixels pixels) -> CommandResult {
               Json monitors = Json::array();
               for (const auto& monitor : scope.platform.monitors()) {
-                monitors.push_back(monitor_json(monitor));
+                monitors.push_back(monitor_json(monitor, pixels));
               }
               return monitors;
-            }},
-    Command{"current_monitor",
-            [](const Json&, const CallScope& scope) -> CommandResult {
-              return monitor_json(scope.window.current_monitor());
-            }},
-    Command{"primary_monitor",
-            [](const Json&, const CallScope& scope) -> CommandResult {
-              return monitor_json(scope.platform.primary_monitor());
-            }},
-    Command{"monitor_from_point",
-            [](const Json& args, const CallScope& scope) -> CommandResult {
-              const auto x = number_arg(args, "x");
-              const auto y = number_arg(args, "y");
-              if (!x || !y) {
-                return std::unexpected(!x ? x.error() : y.error());
-              }
-              return monitor_json(monitor_at(scope.platform, *x, *y));
-            }},
-    Command{"cursor_position",
-            [](const Json&, const CallScope& scope) -> CommandResult {
-              const auto position = scope.platform.cursor_position();
-              if (!position) {
-                return std::unexpected(std::string{"the cursor position is not available"});
-              }
-              return position_json(*position);
-            }},
+            }>},
+    Command{"current_monitor", with_pixels<[](const Json&, const CallScope& scope, Pixels pixels) -> CommandResult {
+              return monitor_json(scope.window.current_monitor(), pixels);
+            }>},
+    Command{"primary_monitor", with_pixels<[](const Json&, const CallScope& scope, Pixels pixels) -> CommandResult {
+              return monitor_json(scope.platform.primary_monitor(), pixels);
+            }>},
+    Command{"monitor_from_point", with_pixels<monitor_from_point>},
+    Command{"cursor_position", with_pixels<cursor_position>},
     Command{"get_all_windows", [](const Json&, const CallScope& scope) { return window_labels(scope); }},
 
-    Command{"inner_position",
-            [](const Json&, const CallScope& scope) -> CommandResult {
-              return position_json(scope.window.inner_position());
-            }},
-    Command{"outer_position",
-            [](const Json&, const CallScope& scope) -> CommandResult {
-              return position_json(scope.window.outer_position());
-            }},
-    Command{"inner_size",
-            [](const Json&, const CallScope& scope) -> CommandResult { return size_json(scope.window.inner_size()); }},
-    Command{"outer_size",
-            [](const Json&, const CallScope& scope) -> CommandResult { return size_json(scope.window.outer_size()); }},
+    Command{"inner_position", with_pixels<window_geometry<&backend::NativeWindow::inner_position, position_json>>},
+    Command{"outer_position", with_pixels<window_geometry<&backend::NativeWindow::outer_position, position_json>>},
+    Command{"inner_size", with_pixels<window_geometry<&backend::NativeWindow::inner_size, size_json>>},
+    Command{"outer_size", with_pixels<window_geometry<&backend::NativeWindow::outer_size, size_json>>},
     Command{"scale_factor",
             [](const Json&, const CallScope& scope) -> CommandResult { return scope.window.scale_factor(); }},
     Command{"theme", [](const Json&, const CallScope& scope) -> CommandResult { return theme_json(scope.window.theme()); }},

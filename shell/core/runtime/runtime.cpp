@@ -116,7 +116,8 @@ std::string Runtime::answer_bridge_message(WindowHost& host, std::string_view bo
   const services::ModuleServices services =
       services_->for_call(host.webview_label(), host.label(), host.resources());
   const menus::MenuCall menu_call{host.resources(), *host.menus(), host.label(), host.webview_label()};
-  const modules::CallScope scope{context_, platform_, host.native_window(), *native, webviews, &services, &menu_call};
+  const modules::CallScope scope{context_,  platform_, host.native_window(), *native,
+                                 webviews,  &services, &menu_call,           host.devtools()};
   const bridge::IncomingMessage message{body, top_document_url, host.label(), host.webview_label()};
   return bridge::answer_message(message, {context_.access, origin_rules_}, scope);
 }

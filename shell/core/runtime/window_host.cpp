@@ -32,6 +32,8 @@ WindowHost::WindowHost(Runtime& runtime, const WindowConfig& config)
 
 WindowHost::~WindowHost() { webview_->attach(nullptr); }
 
+bool WindowHost::devtools() const { return config_.devtools.value_or(debug_build); }
+
 std::expected<void, ShellError> WindowHost::create() {
   const AppContext& context = runtime_.context();
   auto url = resolve_window_location(config_.url, context.build.frontend_url, config_.use_https_scheme);
@@ -43,7 +45,7 @@ std::expected<void, ShellError> WindowHost::create() {
       .url = url->href(),
       .data_directory =
           webview_data_folder(config_, context.identity.identifier, runtime_.platform().local_app_data()),
-      .devtools = config_.devtools.value_or(debug_build),
+      .devtools = devtools(),
       .icon = context.default_window_icon,
   };
   auto created = runtime_.platform().create_window(request, *this);

@@ -33,6 +33,9 @@ class WindowHost final : public backend::WindowEvents {
   const std::string& label() const { return webview_->window_label(); }
   const std::string& webview_label() const { return webview_->label(); }
   bool is_open() const { return native_.window != nullptr; }
+  // Whether the web view gets developer tools: the window's setting, or
+  // debug builds only.
+  bool devtools() const;
   WebviewCore& webview() { return *webview_; }
   // Only while the window is open.
   backend::NativeWindow& native_window() { return *native_.window; }

@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
              error("invalid args: \"x\" must be a number")},
         Case{app_page, "main", "plugin:window|cursor_position", no_args, position(5, 6)},
         Case{app_page, "main", "plugin:window|get_all_windows", no_args, Json{"main"}},
-        Case{app_page, "main", "plugin:window|activity_name", no_args, nullptr},
+        Case{app_page, "main", "plugin:window|activity_name", no_args,
+             error("activity_name is not supported on this platform")},
         Case{app_page, "main", "plugin:window|internal_toggle_maximize", no_args, nullptr}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
              Json{{{"label", "main"}, {"windowLabel", "main"}}}},
         Case{app_page, "main", "plugin:webview|webview_size", no_args, size(1280, 800)},
         Case{app_page, "main", "plugin:webview|webview_position", no_args, position(0, 0)},
-        Case{app_page, "main", "plugin:webview|internal_toggle_devtools", no_args, nullptr},
+        Case{app_page, "main", "plugin:webview|internal_toggle_devtools", no_args,
+             error("developer tools are not enabled for this web view")},
         Case{app_page, "main", "plugin:app|version", no_args, "0.1.0"},
         Case{app_page, "main", "plugin:app|identifier", no_args, "vud.izuvozudezir.ovazeru"},
         Case{app_page, "main", "plugin:app|shell_version", no_args, "0.1.0"},
@@ -130,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{app_page, "main", "plugin:app|supports_multiple_windows", no_args, true},
         Case{app_page, "main", "plugin:app|register_listener", Json{{"event", "back"}, {"handler", 3}}, nullptr},
         Case{app_page, "main", "plugin:app|remove_listener", no_args,
-             error("invalid args: expected {\"event\": string, \"handler\": integer}")}));
+             error("invalid args: \"event\" is missing")}));
 
 TEST_F(BridgeDispatch, ToggleMaximizeActsOnlyOnAWindowThatAllowsIt) {
   answer({app_page, "main", "plugin:window|internal_toggle_maximize", no_args, nullptr});

@@ -6,6 +6,7 @@
 
 #include "modules/menu/default_menu.hpp"
 #include "modules/menu/menu_args.hpp"
+#include "modules/not_supported.hpp"
 #include "modules/services/args.hpp"
 
 namespace corvel::shell::menus {
@@ -255,7 +256,7 @@ CommandResult set_icon(const Json& args, const MenuCall& call) {
 
 template <std::string_view const& command>
 CommandResult not_supported(const Json&, const MenuCall&) {
-  return std::unexpected(std::string{command} + " is not supported on this platform");
+  return std::unexpected(modules::not_supported_here(command));
 }
 
 constexpr std::string_view set_as_app_menu = "set_as_app_menu";

@@ -59,6 +59,17 @@ Arg<std::string_view> string_arg(const Json& args, std::string_view name) {
   return std::string_view{(*value)->get_ref<const std::string&>()};
 }
 
+Arg<double> number_arg(const Json& args, std::string_view name) {
+  const auto value = field(args, name);
+  if (!value) {
+    return std::unexpected(value.error());
+  }
+  if (!(*value)->is_number()) {
+    return invalid(name, "must be a number");
+  }
+  return (*value)->get<double>();
+}
+
 Arg<std::optional<std::string_view>> optional_string_arg(const Json& args, std::string_view name) {
   if (args.is_object()) {
     const auto found = args.find(name);

@@ -23,6 +23,8 @@ Arg<std::string_view> string_arg(const Json& args, std::string_view name);
 // Absent or null: nothing.
 Arg<std::optional<std::string_view>> optional_string_arg(const Json& args, std::string_view name);
 Arg<std::vector<std::string>> string_list_arg(const Json& args, std::string_view name);
+// Any JSON number.
+Arg<double> number_arg(const Json& args, std::string_view name);
 // An integer from 0 to 2^53 - 1 (what a page's number holds exactly).
 Arg<std::uint64_t> integer_arg(const Json& args, std::string_view name);
 // Base64 text (RFC 4648, standard alphabet) or an array of integers 0-255.

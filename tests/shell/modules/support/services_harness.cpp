@@ -24,9 +24,8 @@ std::expected<images::DecodedImage, std::string> FakeDecoder::decode(std::span<c
   return images::DecodedImage{{1, 2, 3, 4, 5, 6, 7, 8}, {2, 1}};
 }
 
-services::CommandResult ServicesHarness::call(std::string_view module, std::string_view command,
-                                              const services::Json& args, std::string_view webview) {
-  const services::ModuleServices services{
+services::ModuleServices ServicesHarness::services_for(std::string_view webview) {
+  return {
       .folders = folders,
       .decoder = decoder,
       .events = bus,
@@ -38,7 +37,11 @@ services::CommandResult ServicesHarness::call(std::string_view module, std::stri
       .window_label = webview,
       .resources = tables[std::string{webview}],
   };
-  auto answer = services::call_service_module(module, command, args, services);
+}
+
+services::CommandResult ServicesHarness::call(std::string_view module, std::string_view command,
+                                              const services::Json& args, std::string_view webview) {
+  auto answer = services::call_service_module(module, command, args, services_for(webview));
   if (!answer) {
     return std::unexpected("no module " + std::string{module});
   }

@@ -39,6 +39,9 @@ class ServicesHarness {
  public:
   services::CommandResult call(std::string_view module, std::string_view command, const services::Json& args,
                                std::string_view webview = "main");
+  // What the runtime hands these modules for a call from `webview` (whose
+  // window has the same label).
+  services::ModuleServices services_for(std::string_view webview);
 
   // POSIX answers from the path commands; the image tests use the running
   // system's rules, for the files they open.

@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Faults and bad input in the real engine, in the same setting as driver.py
+(same arguments):
+
+    faults_e2e.py --program corvel-dirore-e2e --probe x11_probe --port N [tests]
+
+The renderer dies, a page floods the bridge, the shell is killed or started
+twice on one profile, pages forge their way to the bridge, and the machine
+identifier is unreadable or odd. CORVEL_SOAK=1 gives the flood its full size
+(scripts/soak); without it a smaller flood of the same kinds runs.
+"""
+
+import hashlib
+import os
+import pathlib
+import signal
+import subprocess
+import time
+
+import driver
+from driver import CONFIG, RECORD_KEYS, EndToEnd, not_allowed
+from harness import Harness
+
+TITLE = "plugin:window|title"
+PROFILE = "vud.izuvozudezir.ovazeru"
+FINGERPRINT_TAIL = "|linux|x86_64|ZovudaVeziva|desktop-linux|linux|vud.izuvozudezir.ovazeru"
+SOAK = os.environ.get("CORVEL_SOAK") == "1"
+MEGABYTE = 1024 * 1024
+
+
+# -- the program's processes --------------------------------------------------
+
+def children_of():
+    """Parent process id -> the ids of its children, for every process."""
+    children = {}
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        # The command name is in parentheses and may hold spaces.
+        parent = int(stat[stat.rindex(")") + 2:].split()[1])
+        children.setdefault(parent, []).append(int(entry.name))
+    return children
+
+
+def process_tree(pid):
+    """The process and all its descendants."""
+    children = children_of()
+    tree, queue = [], [pid]
+    while queue:
+        current = queue.pop()
+        tree.append(current)
+        queue.extend(children.get(current, []))
+    return tree
+
+
+def command_name(pid):
+    try:
+        return pathlib.Path("/proc/%d/comm" % pid).read_text().strip()
+    except OSError:
+        return ""
+
+
+def web_processes(pid):
+    return [child for child in process_tree(pid) if command_name(child).startswith("WebKitWebProces")]
+
+
+def tree_pss_kib(pid):
+    """Proportional set size of the process tree, from smaps_rollup."""
+    total = 0
+    for member in process_tree(pid):
+        try:
+            rollup = pathlib.Path("/proc/%d/smaps_rollup" % member).read_text()
+        except OSError:
+            continue
+        total += next(int(line.split()[1]) for line in rollup.splitlines() if line.startswith("Pss:"))
+    return total
+
+
+def sanitized(program):
+    """Whether the program is built with AddressSanitizer, whose quarantine
+    keeps freed memory on purpose."""
+    linked = subprocess.run(["ldd", program], capture_output=True, text=True).stdout
+    return "libasan" in linked
+
+
+def wait_until(condition, timeout, message):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError(message)
+
+
+def fingerprint(install_id):
+    return hashlib.sha256((install_id + FINGERPRINT_TAIL).encode()).hexdigest()
+
+
+# -- the tests ----------------------------------------------------------------
+
+class RendererCrash(EndToEnd):
+    def test_killed_renderer_reloads_the_page_and_the_window_stays(self):
+        self.shell.start("faults_renderer.html")
+        first = self.shell.report()
+        before = self.shell.window()
+        (renderer,) = wait_until(lambda: web_processes(self.shell.process.pid), 20, "no web process")
+        os.kill(renderer, signal.SIGKILL)
+
+        second = self.shell.report()
+        self.assertNotEqual(second["document"], first["document"], "the page was loaded again")
+        self.assertEqual(list(second["record"]), RECORD_KEYS)
+        self.assertEqual(second["record"], first["record"])
+        self.assertEqual(second["title"], "Corvel Dirore")
+        self.assertIsNone(self.shell.process.poll(), self.shell.log())
+        self.assertEqual(self.shell.window(), before)
+        self.assertNotIn(renderer, web_processes(self.shell.process.pid))
+        # The new document had both deliveries again.
+        url = self.url("/")
+        self.assertEqual(self.shell.hook_lines()[-2:], ["page-load started " + url, "page-load finished " + url])
+        self.assertEqual(self.shell.close_window(), 0, self.shell.log())
+
+
+class Flood(EndToEnd):
+    """faults_flood.html floods the bridge; PSS of the program's process tree
+    is measured before and after."""
+
+    SIZES = {"warmUp": 5000, "small": 100_000, "big": 1000 if SOAK else 30, "bigBytes": 10 * MEGABYTE, "bigInFlight": 4,
+             "malformed": 10_000 if SOAK else 2000}
+    SETTLE_SECONDS = 90
+
+    def settled_pss(self, limit=None):
+        """PSS once it stops falling (or falls under `limit`)."""
+        pid = self.shell.process.pid
+        previous = tree_pss_kib(pid)
+        deadline = time.monotonic() + self.SETTLE_SECONDS
+        while time.monotonic() < deadline:
+            time.sleep(2)
+            current = tree_pss_kib(pid)
+            if (limit is not None and current <= limit) or (limit is None and abs(current - previous) < 512):
+                return current
+            previous = current
+        return previous
+
+    def test_every_answer_is_right_and_memory_comes_back(self):
+        self.shell.state.cases.update(flood=self.SIZES, go=False, again=False)
+        self.shell.start("faults_flood.html")
+        self.assertEqual(self.shell.report(), {"ready": True})
+        self.shell.window()
+        baseline = self.settled_pss()
+
+        self.shell.state.cases["go"] = True
+        page = self.shell.report(timeout=3600 if SOAK else 600)
+        peak = tree_pss_kib(self.shell.process.pid)
+        self.assertEqual(page["mixed"], {"count": self.SIZES["small"], "correct": self.SIZES["small"], "wrong": []})
+        self.assertEqual(page["big"], {"count": self.SIZES["big"], "correct": self.SIZES["big"], "wrong": []})
+        self.assertEqual(page["malformed"],
+                         {"count": self.SIZES["malformed"], "correct": self.SIZES["malformed"], "wrong": []})
+        self.assertEqual(page["title"], "Corvel Dirore")
+
+        after = self.settled_pss(limit=baseline * 1.10)
+        print("\nflood: %d mixed requests in %d ms, all rounds %d ms; PSS of the tree %d KiB before, %d KiB "
+              "right after, %d KiB settled (%+.1f %%)" % (self.SIZES["small"], page["mixedMs"], page["totalMs"],
+                                                         baseline, peak, after, 100 * (after / baseline - 1)))
+        if not sanitized(CONFIG["program"]):
+            self.assertLessEqual(after, baseline * 1.10)
+        self.shell.state.cases["again"] = True
+        self.assertEqual(self.shell.report(), {"titleLater": "Corvel Dirore"})
+        self.assertEqual(self.shell.window()["title"], "Corvel Dirore")
+
+
+class Durability(EndToEnd):
+    """What the profile keeps: local storage, IndexedDB and cookies."""
+
+    STORES = ("localStorage", "indexedDB", "cookie")
+
+    def store(self, write, *read):
+        """Starts the program on faults_store.html."""
+        self.shell.state.cases["store"] = {"write": write, "read": list(read)}
+        self.shell.start("faults_store.html")
+
+    def kept(self, *tags):
+        return {"read": {tag: {store: tag for store in self.STORES} for tag in tags}}
+
+    def test_data_survives_a_close_and_a_restart(self):
+        self.store("closed", "closed")
+        self.assertEqual(self.shell.report(), self.kept("closed"))
+        self.shell.window()
+        self.assertEqual(self.shell.close_window(), 0, self.shell.log())
+        self.store(None, "closed")
+        self.assertEqual(self.shell.report(), self.kept("closed"))
+
+    def test_data_written_seconds_before_a_kill_survives(self):
+        self.store("killed", "killed")
+        self.assertEqual(self.shell.report(), self.kept("killed"))
+        time.sleep(5)
+        self.shell.process.kill()
+        self.shell.process.wait()
+        # The engine's helpers end once the shell is gone.
+        profile = str(self.shell.data_home / PROFILE)
+        wait_until(lambda: not any(profile in " ".join(open_files(pid)) for pid in all_pids()), 20,
+                   "a helper of the killed shell still holds the profile")
+        self.store(None, "killed")
+        self.assertEqual(self.shell.report(), self.kept("killed"))
+
+
+def all_pids():
+    return [int(entry.name) for entry in pathlib.Path("/proc").iterdir() if entry.name.isdigit()]
+
+
+def open_files(pid):
+    try:
+        return [os.readlink(fd) for fd in pathlib.Path("/proc/%d/fd" % pid).iterdir()]
+    except OSError:
+        return []
+
+
+class TwoInstances(EndToEnd):
+    def test_second_instance_on_the_same_profile(self):
+        self.store("first", "first")
+        self.assertEqual(self.shell.report(), self.kept("first"))
+        self.shell.window()
+        first = self.shell.process
+
+        self.store("second", "first", "second")
+        second_page = self.shell.report()
+        second = self.shell.process
+        self.shell.window()
+        self.assertIsNone(first.poll(), "the first instance is still running")
+        print("\ntwo instances: the second one read %s" % second_page)
+        self.assertEqual(second_page["read"]["second"], {store: "second" for store in self.STORES})
+
+        # Both windows are there; each closes the ordinary way.
+        subprocess.run([CONFIG["probe"], "close", str(first.pid)], check=True)
+        self.assertEqual(first.wait(timeout=30), 0)
+        self.assertEqual(self.shell.close_window(), 0, self.shell.log())
+        self.store(None, "first", "second")
+        self.assertEqual(self.shell.report(), self.kept("first", "second"))
+
+    store = Durability.store
+    kept = Durability.kept
+    STORES = Durability.STORES
+
+
+class Forgery(EndToEnd):
+    def test_nothing_forged_reaches_a_granted_command(self):
+        self.shell.start("faults_forgery.html")
+        page = self.shell.report()
+        granted = {"ok": True, "value": "Corvel Dirore"}
+        refused = {"id": 1, "ok": False, "error": "Command %s not allowed by ACL" % TITLE}
+        self.assertTrue(page["globalsKept"], "window.ipc and window.__CORVEL_SHELL__ stay the shell's")
+        self.assertEqual(page["caught"], [], "the page token never reaches page script")
+        self.assertEqual(page["own"], granted)
+        self.assertEqual(page["concurrent"], [granted] * 20)
+        frame = page["frame"]
+        candidates = len(page["caught"]) + 3
+        self.assertEqual(frame[:2 * candidates], [refused] * (2 * candidates))
+        replays = sorted(frame[2 * candidates:], key=lambda answer: answer["id"])
+        self.assertEqual(replays, [dict(refused, id=number) for number in range(2, 22)])
+
+        second = self.shell.report()
+        self.assertEqual(second, {"replayed": [refused] * len(page["caught"]), "own": granted})
+
+
+class MachineIdentifier(EndToEnd):
+    """The test program reads the identifier from CORVEL_E2E_MACHINE_ID_FILE
+    through the product's reader."""
+
+    GUID = "0f5e7c1a-8d2b-4e6f-9a3c-5b7d1e2f4a6c"
+    FALLBACK = "desktop-fallback-linux"
+
+    def run_with_identifier(self, path):
+        os.environ["CORVEL_E2E_MACHINE_ID_FILE"] = str(path)
+        try:
+            self.shell.start("device.html")
+            return self.shell.report()["record"]
+        finally:
+            del os.environ["CORVEL_E2E_MACHINE_ID_FILE"]
+
+    def test_unreadable_empty_huge_and_invalid_identifiers(self):
+        folder = self.shell.home / "machine-id"
+        folder.mkdir()
+        huge = "h" * MEGABYTE
+        cases = [
+            # (name, file content or None for none at all, installId)
+            ("ordinary", ("\t " + self.GUID + "\n").encode(), self.GUID),
+            ("missing", None, self.FALLBACK),
+            ("a folder in its place", "folder", self.FALLBACK),
+            ("empty", b"", ""),
+            ("only white space", b" \n\t\n", ""),
+            ("huge", huge.encode(), huge),
+            ("not UTF-8", b"\xc3(" + self.GUID.encode(), self.FALLBACK),
+            ("quotes and controls", b'a"b\\c\x01d</script>\n\0\0', 'a"b\\c\x01d</script>'),
+        ]
+        for name, content, install_id in cases:
+            with self.subTest(name):
+                path = folder / name.replace(" ", "-")
+                if content == "folder":
+                    path.mkdir()
+                elif content is not None:
+                    path.write_bytes(content)
+                record = self.run_with_identifier(path)
+                self.assertEqual(record["installId"], install_id)
+                self.assertEqual(record["fingerprint"], fingerprint(install_id))
+                self.assertEqual(list(record), RECORD_KEYS)
+                self.assertEqual(self.shell.close_window(), 0, self.shell.log()[-2000:])
+
+
+if __name__ == "__main__":
+    driver.main()

@@ -11,6 +11,15 @@ if(WIN32)
                              _WIN32_WINNT=0x0601 WINVER=0x0601)
   # One self-contained executable: no libgcc, libstdc++ or winpthread DLL beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # The shipped program should stay small (it mostly waits for the web view):
+  # each function and datum in a section of its own, whatever nothing refers
+  # to dropped by the linker, and -O2 rather than -O3. Not -Os: with it GCC 12
+  # leaves C++23's inline std::type_info::operator== out of line now and then,
+  # and that copy clashes with libstdc++'s own definition when linking
+  # statically for mingw-w64 (multiple definition of the operator).
+  add_compile_options($<$<CONFIG:Release>:-O2> $<$<CONFIG:Release>:-ffunction-sections>
+                      $<$<CONFIG:Release>:-fdata-sections>)
+  add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
 endif()
 
 # Link flags that make a Windows GUI executable (no console) whose PE header

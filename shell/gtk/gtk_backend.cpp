@@ -72,14 +72,14 @@ std::optional<LogicalPosition> GtkBackend::cursor_position() const {
   return LogicalPosition{double(x), double(y)};
 }
 
-std::optional<std::filesystem::path> GtkBackend::local_app_data() const {
+std::optional<std::string> GtkBackend::local_app_data() const {
   // $XDG_DATA_HOME, by default ~/.local/share: where an application keeps
   // data that belongs to this user on this machine.
   const char* folder = g_get_user_data_dir();
   if (folder == nullptr || *folder == '\0') {
     return std::nullopt;
   }
-  return std::filesystem::path{folder};
+  return std::string{folder};
 }
 
 int GtkBackend::run_loop(std::move_only_function<void()> on_ready) {

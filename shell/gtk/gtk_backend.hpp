@@ -21,7 +21,7 @@ class GtkBackend final : public backend::Backend {
   std::vector<backend::MonitorInfo> monitors() const override;
   std::optional<backend::MonitorInfo> primary_monitor() const override;
   std::optional<LogicalPosition> cursor_position() const override;
-  std::optional<std::filesystem::path> local_app_data() const override;
+  std::optional<std::string> local_app_data() const override;
   int run_loop(std::move_only_function<void()> on_ready) override;
   void exit_loop(int exit_code) override;
   void post(std::move_only_function<void()> task) override;

@@ -15,11 +15,11 @@ GObjectRef<WebKitWebsiteDataManager> make_data_manager(const backend::WindowRequ
   if (!request.data_directory) {
     return GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(nullptr));
   }
-  const std::string data = request.data_directory->string();
-  const std::string cache = (*request.data_directory / "cache").string();
+  const std::string& data = *request.data_directory;
+  const std::string cache = data + "/cache";
   auto manager = GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-  const std::string cookies = (*request.data_directory / "cookies.sqlite").string();
+  const std::string cookies = data + "/cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
                                                cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   return manager;

@@ -10,7 +10,6 @@
 // (scale-independent) pixels; positions are desktop coordinates.
 
 #include <expected>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -176,7 +175,7 @@ class WindowEvents {
 struct WindowRequest {
   const WindowConfig& config;
   std::string url;                                      // resolved start URL
-  std::optional<std::filesystem::path> data_directory;  // none: the engine's default
+  std::optional<std::string> data_directory;            // UTF-8; none: the engine's default
   bool devtools = false;                                // resolved for this build
   std::optional<RgbaImage> icon;                        // the window's icon, if any
 };
@@ -201,8 +200,8 @@ class Backend {
   virtual std::optional<LogicalPosition> cursor_position() const = 0;
 
   // The user's local application-data folder (the parent of web view profile
-  // folders), when the platform can name one.
-  virtual std::optional<std::filesystem::path> local_app_data() const = 0;
+  // folders) as UTF-8, when the platform can name one.
+  virtual std::optional<std::string> local_app_data() const = 0;
 
   // Runs the event loop on the calling thread until exit_loop; calls
   // `on_ready` once from the loop when it runs. Returns the exit code.

@@ -113,11 +113,18 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const
   }
   if (!config.closable) EnableMenuItem(GetSystemMenu(self->window_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   self->menus_ = std::make_unique<Win32Menus>(self->window_, [window = self.get()] { return window->scale_factor(); });
+  // What the core knows of the window from now on; changes get reported.
+  self->reported_size_ = self->inner_size();
+  self->reported_position_ = self->inner_position();
+  self->reported_scale_ = self->scale_factor();
+  self->reported_theme_ = self->theme();
+  self->reporting_ = true;
   return self;
 }
 
 MainWindow::~MainWindow() {
   report_destruction_ = false;
+  reporting_ = false;
   content_ = nullptr;
   if (window_) DestroyWindow(window_);
 }
@@ -207,6 +214,43 @@ void MainWindow::toggle_maximize() {
 
 bool MainWindow::carry_out(menus::PredefinedAction action) { return win32::carry_out(action, window_); }
 
+bool MainWindow::press_menu_shortcut(WORD virtual_key, bool ctrl, bool alt, bool shift) {
+  return menus_ && menus_->press_shortcut(virtual_key, ctrl, alt, shift);
+}
+
+void MainWindow::report_geometry() {
+  // A minimised window has no client area and sits far off the screen.
+  if (!reporting_ || IsIconic(window_)) return;
+  if (const LogicalSize size = inner_size(); size != reported_size_) {
+    reported_size_ = size;
+    events_.resized(size);
+  }
+  if (const LogicalPosition position = inner_position(); position != reported_position_) {
+    reported_position_ = position;
+    events_.moved(position);
+  }
+}
+
+void MainWindow::report_focus(bool focused) {
+  if (!reporting_ || focused == reported_focus_) return;
+  reported_focus_ = focused;
+  events_.focus_changed(focused);
+}
+
+void MainWindow::report_scale(double scale_factor) {
+  if (!reporting_ || scale_factor == reported_scale_) return;
+  reported_scale_ = scale_factor;
+  events_.scale_changed(scale_factor);
+}
+
+void MainWindow::report_theme() {
+  if (!reporting_) return;
+  if (const Theme now = theme(); now != reported_theme_) {
+    reported_theme_ = now;
+    events_.theme_changed(now);
+  }
+}
+
 bool MainWindow::translate_menu_shortcut(MSG& message) {
   const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   wchar_t name[64] = {};
@@ -249,10 +293,12 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_DPICHANGED: {
-      // Windows suggests the rectangle that keeps the logical size.
+      // Windows suggests the rectangle that keeps the logical size. The new
+      // DPI is the message's: the window's own may follow only later.
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      report_scale(win32::scale_factor(LOWORD(wparam)));
       return 0;
     }
     case WM_SIZE:
@@ -261,22 +307,40 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         GetClientRect(window_, &client);
         content_->client_resized(client, wparam == SIZE_MINIMIZED);
       }
+      report_geometry();
       return 0;
     case WM_MOVE:
+      report_geometry();
+      [[fallthrough]];
     case WM_MOVING:
       if (content_) content_->window_moved();
       break;
     case WM_ACTIVATE: {
       // The default handling gives the window the focus; then it goes on into
-      // the page.
+      // the page. Activation is what the user sees as the window's focus:
+      // the keyboard focus itself lives in the web view's child window.
       const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
-      if (LOWORD(wparam) != WA_INACTIVE && content_) content_->window_activated();
+      const bool active = LOWORD(wparam) != WA_INACTIVE;
+      if (active && content_) content_->window_activated();
+      report_focus(active);
       return result;
     }
+    case WM_SETTINGCHANGE:
+      // Windows names the changed area; the light/dark choice of apps is
+      // "ImmersiveColorSet".
+      if (lparam && std::wstring_view{reinterpret_cast<const wchar_t*>(lparam)} == L"ImmersiveColorSet") {
+        report_theme();
+      }
+      break;
+    case WM_CLOSE:
+      // The window closes all the same (the default handling destroys it).
+      if (reporting_) events_.close_requested();
+      break;
     case WM_COMMAND:
       if (menus_ && menus_->handle_command(wparam)) return 0;
       break;
     case WM_DESTROY:
+      reporting_ = false;
       if (content_) content_->window_closing();
       content_ = nullptr;
       if (report_destruction_) events_.window_destroyed();

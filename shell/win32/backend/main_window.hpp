@@ -2,6 +2,9 @@
 // A top-level window made from a window declaration: sized in logical pixels
 // for its monitor's DPI, optionally centred, with size limits, the default
 // window icon as its small icon, and the web view filling its client area.
+// Its changes (size, position, activation, DPI, theme, the user's request to
+// close) go to the core's WindowEvents in logical pixels, each only when the
+// value differs from the one reported last.
 
 #include <windows.h>
 
@@ -67,6 +70,9 @@ class MainWindow final : public backend::NativeWindow {
   // For the message loop: true when `message` was a shortcut of the menu
   // bar of one of these windows, now a WM_COMMAND.
   static bool translate_menu_shortcut(MSG& message);
+  // A key the web view reports before the page sees it: true when it is the
+  // shortcut of an enabled item of the window's menu bar, now clicked.
+  bool press_menu_shortcut(WORD virtual_key, bool ctrl, bool alt, bool shift);
 
  // For create() only.
   MainWindow(Passkey, const WindowConfig& config, backend::WindowEvents& events, const Display& display);
@@ -77,6 +83,11 @@ class MainWindow final : public backend::NativeWindow {
   // The frame size for a client area of `size` logical pixels at `dpi`.
   SIZE frame_size(LogicalSize size, UINT dpi) const;
   UINT dpi() const;
+  // Reports what changed since the last report.
+  void report_geometry();
+  void report_focus(bool focused);
+  void report_scale(double scale_factor);
+  void report_theme();
 
   const WindowConfig& config_;
   backend::WindowEvents& events_;
@@ -87,6 +98,13 @@ class MainWindow final : public backend::NativeWindow {
   IconHandle small_icon_;
   WindowContent* content_ = nullptr;
   bool report_destruction_ = true;
+  // From the end of create() until the window goes: changes are reported.
+  bool reporting_ = false;
+  LogicalSize reported_size_;
+  LogicalPosition reported_position_;
+  bool reported_focus_ = false;
+  double reported_scale_ = 1;
+  Theme reported_theme_ = Theme::light;
   std::unique_ptr<Win32Menus> menus_;  // until WM_DESTROY, while the window can give its bar back
 };
 

@@ -20,7 +20,8 @@ std::string hresult_text(HRESULT result) {
 LoaderSettings loader_settings_for(const backend::WindowRequest& request) {
   LoaderSettings settings;
   // No profile folder: the runtime's default.
-  if (request.data_directory) settings.user_data_folder = request.data_directory->wstring();
+  // A folder that is not UTF-8 cannot be named to the runtime: the same.
+  if (request.data_directory) settings.user_data_folder = to_wide(*request.data_directory).value_or(L"");
   settings.additional_browser_arguments =
       to_wide(request.config.additional_browser_args.value_or(std::string(default_browser_arguments))).value_or(L"");
   return settings;

@@ -31,6 +31,14 @@ bool same_origin(std::string_view a, std::string_view b) {
   return first && second && first->is_same_origin(*second);
 }
 
+// COM identity: the same object answers the same IUnknown.
+bool same_object(IUnknown* a, IUnknown* b) {
+  if (!a || !b) return false;
+  const auto first = ComPtr<IUnknown>::retain(a).query<IUnknown>();
+  const auto second = ComPtr<IUnknown>::retain(b).query<IUnknown>();
+  return first && first.get() == second.get();
+}
+
 }  // namespace
 
 WebviewHost::WebviewHost(Passkey, const backend::WindowRequest& request, backend::WindowEvents& events, MainWindow& window,
@@ -163,15 +171,22 @@ void WebviewHost::subscribe() {
   // A page may not open windows of its own, nor have the runtime open one.
   listen(&ICoreWebView2::add_NewWindowRequested,
          [](WebviewHost&, ICoreWebView2NewWindowRequestedEventArgs& args) { args.put_Handled(TRUE); });
+
+  // Keys typed into the page go to the runtime's own windows, never through
+  // the message loop: the menu bar's shortcuts are offered here.
+  const std::weak_ptr<Liveness> weak = liveness_;
+  const auto keys = make_handler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+      [weak](ICoreWebView2Controller* sender, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+        const auto alive = weak.lock();
+        if (alive && alive->host && args && same_object(sender, alive->host->controller_.get())) {
+          alive->host->on_accelerator_key(*args);
+        }
+      });
+  EventRegistrationToken token{};
+  controller_->add_AcceleratorKeyPressed(keys.get(), &token);
 }
 
-bool WebviewHost::is_ours(ICoreWebView2* sender) const {
-  if (!sender || !webview_) return false;
-  // COM identity: the same object answers the same IUnknown.
-  const auto theirs = ComPtr<ICoreWebView2>::retain(sender).query<IUnknown>();
-  const auto ours = webview_.query<IUnknown>();
-  return theirs && theirs.get() == ours.get();
-}
+bool WebviewHost::is_ours(ICoreWebView2* sender) const { return same_object(sender, webview_.get()); }
 
 std::string WebviewHost::current_source() const {
   if (!webview_) return {};
@@ -315,6 +330,18 @@ void WebviewHost::restart_browser() {
       if (auto navigated = still->host->navigate(url); !navigated) report(navigated.error());
     });
   });
+}
+
+void WebviewHost::on_accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs& args) {
+  KeyEventKind kind = KeyEventKind::key_up;
+  UINT key = 0;
+  if (FAILED(args.get_KeyEventKind(&kind)) || FAILED(args.get_VirtualKey(&key))) return;
+  // With Alt held the press is a system key; both count, releases do not.
+  if (kind != KeyEventKind::key_down && kind != KeyEventKind::system_key_down) return;
+  const auto held = [](int virtual_key) { return GetKeyState(virtual_key) < 0; };
+  if (window_.press_menu_shortcut(static_cast<WORD>(key), held(VK_CONTROL), held(VK_MENU), held(VK_SHIFT))) {
+    args.put_Handled(TRUE);  // neither the page nor the runtime sees it
+  }
 }
 
 void WebviewHost::on_resource_request(ICoreWebView2WebResourceRequestedEventArgs& args) {

@@ -80,6 +80,7 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
   void on_web_message(webview2::ICoreWebView2WebMessageReceivedEventArgs& args);
   void on_process_failed(webview2::ProcessFailedKind kind);
   void on_resource_request(webview2::ICoreWebView2WebResourceRequestedEventArgs& args);
+  void on_accelerator_key(webview2::ICoreWebView2AcceleratorKeyPressedEventArgs& args);
 
   backend::WindowEvents& events_;
   MainWindow& window_;

@@ -5,6 +5,7 @@
 #include "backend/main_window.hpp"
 #include "backend/monitors.hpp"
 #include "backend/runtime_environment.hpp"
+#include "backend/wide_text.hpp"
 #include "backend/webview_host.hpp"
 #include "dpi_awareness.hpp"
 #include "missing_runtime_dialog.hpp"
@@ -71,11 +72,11 @@ std::optional<LogicalPosition> Win32Backend::cursor_position() const {
   return LogicalPosition{to_logical(cursor.x, dpi), to_logical(cursor.y, dpi)};
 }
 
-std::optional<std::filesystem::path> Win32Backend::local_app_data() const {
+std::optional<std::string> Win32Backend::local_app_data() const {
   PWSTR folder = nullptr;
   const HRESULT result = SHGetKnownFolderPath(local_app_data_folder, 0, nullptr, &folder);
-  std::optional<std::filesystem::path> path;
-  if (SUCCEEDED(result) && folder && *folder) path = std::filesystem::path(folder);
+  std::optional<std::string> path;
+  if (SUCCEEDED(result) && folder && *folder) path = to_utf8(folder);
   CoTaskMemFree(folder);  // also after a failure
   return path;
 }

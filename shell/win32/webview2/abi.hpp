@@ -48,6 +48,10 @@ enum class ProcessFailedKind : std::int32_t {
 
 enum class WebErrorStatus : std::int32_t { unknown = 0 };
 
+// Which key message the web view saw (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
+// WM_SYSKEYUP).
+enum class KeyEventKind : std::int32_t { key_down = 0, key_up = 1, system_key_down = 2, system_key_up = 3 };
+
 // Forward declarations: interfaces that appear in signatures.
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
@@ -63,6 +67,7 @@ struct ICoreWebView2WebResourceRequestedEventArgs;
 struct ICoreWebView2WebResourceRequest;
 struct ICoreWebView2WebResourceResponse;
 struct ICoreWebView2NewWindowRequestedEventArgs;
+struct ICoreWebView2AcceleratorKeyPressedEventArgs;
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler;
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler;
 struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler;
@@ -74,5 +79,6 @@ struct ICoreWebView2WebMessageReceivedEventHandler;
 struct ICoreWebView2ProcessFailedEventHandler;
 struct ICoreWebView2WebResourceRequestedEventHandler;
 struct ICoreWebView2NewWindowRequestedEventHandler;
+struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 
 }  // namespace corvel::webview2

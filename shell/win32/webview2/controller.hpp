@@ -26,7 +26,10 @@ struct ICoreWebView2Controller : IUnknown {
   CORVEL_WV2_UNUSED_SLOT(remove_GotFocus);                                          // 16
   CORVEL_WV2_UNUSED_SLOT(add_LostFocus);                                            // 17
   CORVEL_WV2_UNUSED_SLOT(remove_LostFocus);                                         // 18
-  CORVEL_WV2_UNUSED_SLOT(add_AcceleratorKeyPressed);                                // 19
+  // 19: keys pressed while the web view has the keyboard, before the page
+  // sees them (only shortcuts: keys with Ctrl or Alt, function keys, Esc...).
+  virtual HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                                              EventRegistrationToken* token) = 0;
   CORVEL_WV2_UNUSED_SLOT(remove_AcceleratorKeyPressed);                             // 20
   CORVEL_WV2_UNUSED_SLOT(get_ParentWindow);                                         // 21
   CORVEL_WV2_UNUSED_SLOT(put_ParentWindow);                                         // 22

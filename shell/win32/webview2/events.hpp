@@ -111,6 +111,20 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
   ~ICoreWebView2NewWindowRequestedEventArgs() = default;
 };
 
+struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
+  static constexpr GUID iid = guid("9f760f8a-fb79-42be-9990-7b56900fa9c7");
+  virtual HRESULT STDMETHODCALLTYPE get_KeyEventKind(KeyEventKind* kind) = 0;  // 3
+  // 4: the Win32 virtual-key code; the modifiers are read with GetKeyState.
+  virtual HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* virtual_key) = 0;
+  CORVEL_WV2_UNUSED_SLOT(get_KeyEventLParam);     // 5
+  CORVEL_WV2_UNUSED_SLOT(get_PhysicalKeyStatus);  // 6
+  CORVEL_WV2_UNUSED_SLOT(get_Handled);            // 7
+  // 8: TRUE keeps the key from the page and from the runtime's own handling.
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+ protected:
+  ~ICoreWebView2AcceleratorKeyPressedEventArgs() = default;
+};
+
 // ---- handlers (implemented by the host) ----
 
 struct ICoreWebView2ContentLoadingEventHandler : IUnknown {
@@ -163,6 +177,15 @@ struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
  protected:
   ~ICoreWebView2NewWindowRequestedEventHandler() = default;
+};
+
+// The controller's event, so its sender is the controller.
+struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("b29c7e28-fa79-41a8-8e44-65811c76dcb2");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller* sender,
+                                           ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
+ protected:
+  ~ICoreWebView2AcceleratorKeyPressedEventHandler() = default;
 };
 
 }  // namespace corvel::webview2

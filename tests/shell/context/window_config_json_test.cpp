@@ -85,7 +85,7 @@ TEST(WindowConfigJson, WritesEachKindOfValue) {
        "fluentOverlay"},
       {[](WindowConfig& c) { c.data_store_identifier = std::array<std::uint8_t, 16>{1, 2, 3}; },
        "dataStoreIdentifier", {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {[](WindowConfig& c) { c.data_directory = std::filesystem::path(u8"profile-\u00e9"); }, "dataDirectory",
+      {[](WindowConfig& c) { c.data_directory = "profile-\xc3\xa9"; }, "dataDirectory",
        "profile-\u00e9"},
       {[](WindowConfig& c) { c.user_agent = "agent \"1\""; }, "userAgent", "agent \"1\""},
       // Text that is not UTF-8 is replaced rather than failing the write.

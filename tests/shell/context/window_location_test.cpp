@@ -51,15 +51,23 @@ TEST(WindowLocation, PathsThatDoNotResolveAreErrors) {
 }
 
 TEST(WebViewDataFolder, IdentifierInsideLocalAppDataUnlessTheWindowNamesOne) {
-  const std::filesystem::path app_data = std::filesystem::path("C:") / "Users" / "u" / "AppData" / "Local";
+  const std::string app_data = "C:\\Users\\u\\AppData\\Local";
   WindowConfig window;
   EXPECT_EQ(webview_data_folder(window, "vud.izuvozudezir.ovazeru", app_data),
-            app_data / "vud.izuvozudezir.ovazeru");
-  // The identifier is UTF-8 on every platform.
-  EXPECT_EQ(webview_data_folder(window, "caf\xc3\xa9", app_data)->filename().u8string(), u8"caf\u00e9");
+            "C:\\Users\\u\\AppData\\Local\\vud.izuvozudezir.ovazeru");
+  // The separator the folder is written with; none doubled.
+  const std::pair<std::string, std::string> folders[] = {
+      {"/home/u/.local/share", "/home/u/.local/share/caf\xc3\xa9"},
+      {"/home/u/.local/share/", "/home/u/.local/share/caf\xc3\xa9"},
+      {"C:\\", "C:\\caf\xc3\xa9"},
+      {"appdata", "appdata/caf\xc3\xa9"},
+  };
+  for (const auto& [folder, expected] : folders) {
+    EXPECT_EQ(webview_data_folder(window, "caf\xc3\xa9", folder), expected) << folder;
+  }
   EXPECT_EQ(webview_data_folder(window, "vud.izuvozudezir.ovazeru", std::nullopt), std::nullopt);
 
-  window.data_directory = std::filesystem::path("D:") / "profiles" / "main";
+  window.data_directory = "D:\\profiles\\main";
   EXPECT_EQ(webview_data_folder(window, "vud.izuvozudezir.ovazeru", app_data), window.data_directory);
   EXPECT_EQ(webview_data_folder(window, "vud.izuvozudezir.ovazeru", std::nullopt), window.data_directory);
 }

@@ -68,7 +68,7 @@ class FakeWebview final : public backend::NativeWebview {
 struct CreatedRecord {
   std::string label;
   std::string url;
-  std::optional<std::filesystem::path> data_directory;
+  std::optional<std::string> data_directory;
   bool devtools = false;
   bool has_icon = false;
   backend::WindowEvents* events = nullptr;
@@ -100,7 +100,7 @@ class FakePlatform final : public backend::Backend {
   }
   std::optional<backend::MonitorInfo> primary_monitor() const override { return FakeWindow::monitor_named("first"); }
   std::optional<LogicalPosition> cursor_position() const override { return LogicalPosition{5, 6}; }
-  std::optional<std::filesystem::path> local_app_data() const override { return std::filesystem::path{"appdata"}; }
+  std::optional<std::string> local_app_data() const override { return std::string{"appdata"}; }
 
   // Runs on_ready, then the queued steps (and whatever they post) until the
   // core asks to exit; -1 when it never does.

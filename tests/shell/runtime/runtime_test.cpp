@@ -90,7 +90,7 @@ TEST_F(RuntimeTest, TheWindowIsCreatedFromItsDeclaration) {
   const auto& main = platform_.created.at(0);
   EXPECT_EQ(main.label, "main");
   EXPECT_EQ(main.url, "https://app.example.test/");
-  EXPECT_EQ(main.data_directory, std::filesystem::path{"appdata"} / "vud.izuvozudezir.ovazeru");
+  EXPECT_EQ(main.data_directory, "appdata/vud.izuvozudezir.ovazeru");
   EXPECT_TRUE(main.has_icon);
 #ifdef NDEBUG
   EXPECT_FALSE(main.devtools);

@@ -45,6 +45,7 @@ TEST(WebView2Declarations, MethodsSitInTheRuntimesSlots) {
   EXPECT_EQ(slot(&ICoreWebView2Controller::put_IsVisible), 4u);
   EXPECT_EQ(slot(&ICoreWebView2Controller::put_Bounds), 6u);
   EXPECT_EQ(slot(&ICoreWebView2Controller::MoveFocus), 12u);
+  EXPECT_EQ(slot(&ICoreWebView2Controller::add_AcceleratorKeyPressed), 19u);
   EXPECT_EQ(slot(&ICoreWebView2Controller::NotifyParentWindowPositionChanged), 23u);
   EXPECT_EQ(slot(&ICoreWebView2Controller::Close), 24u);
   EXPECT_EQ(slot(&ICoreWebView2Controller::get_CoreWebView2), 25u);
@@ -86,8 +87,12 @@ TEST(WebView2Declarations, MethodsSitInTheRuntimesSlots) {
   EXPECT_EQ(slot(&ICoreWebView2WebResourceRequest::get_Uri), 3u);
   EXPECT_EQ(slot(&ICoreWebView2NewWindowRequestedEventArgs::get_Uri), 3u);
   EXPECT_EQ(slot(&ICoreWebView2NewWindowRequestedEventArgs::put_Handled), 6u);
+  EXPECT_EQ(slot(&ICoreWebView2AcceleratorKeyPressedEventArgs::get_KeyEventKind), 3u);
+  EXPECT_EQ(slot(&ICoreWebView2AcceleratorKeyPressedEventArgs::get_VirtualKey), 4u);
+  EXPECT_EQ(slot(&ICoreWebView2AcceleratorKeyPressedEventArgs::put_Handled), 8u);
 
   EXPECT_EQ(slot(&ICoreWebView2ContentLoadingEventHandler::Invoke), 3u);
+  EXPECT_EQ(slot(&ICoreWebView2AcceleratorKeyPressedEventHandler::Invoke), 3u);
   EXPECT_EQ(slot(&ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler::Invoke), 3u);
 }
 
@@ -95,6 +100,7 @@ TEST(WebView2Declarations, ArgumentsHaveTheRuntimesSizes) {
   static_assert(sizeof(EventRegistrationToken) == 8);
   static_assert(sizeof(MoveFocusReason) == 4);
   static_assert(sizeof(ProcessFailedKind) == 4);
+  static_assert(sizeof(KeyEventKind) == 4);
   static_assert(sizeof(WebResourceContext) == 4);
   static_assert(sizeof(RECT) == 16);
   // Declarations hold nothing but the function table pointer.

@@ -246,12 +246,8 @@ class HighDpi(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         with session() as wine:
-            wine.set_dpi(144)
-            try:
-                cls.program_run = wine.run({"steps": [{"do": "inspect_window"}, *query_steps(cls.KEYS),
-                                                      {"do": "close_window"}]})
-            finally:
-                wine.set_dpi(96)
+            cls.program_run = wine.run_at_dpi(144, {"steps": [{"do": "inspect_window"}, *query_steps(cls.KEYS),
+                                                              {"do": "close_window"}]})
 
     def test_pages_see_logical_sizes(self):
         answers = answers_of(self.program_run)

@@ -102,6 +102,11 @@ class WineSession:
                         "/t", "REG_DWORD", "/d", str(dpi), "/f"],
                        env=self._base_env(), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def keep_server(self):
+        """Keeps the prefix's Wine server running between runs (until the
+        session ends), so that no run pays for starting it."""
+        subprocess.run(["wineserver", "-p"], env=self._base_env(), check=True)
+
     # ---- runs ----
 
     def probe_output(self, *args, timeout=60):
@@ -123,6 +128,15 @@ class WineSession:
         process = subprocess.Popen(["wine", str(self.program)], env=env, cwd=self.work,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         return process, log
+
+    def run_at_dpi(self, dpi, scenario):
+        """Runs the program to its end at the system DPI `dpi`; the prefix
+        goes back to 96 afterwards."""
+        self.set_dpi(dpi)
+        try:
+            return self.run(scenario)
+        finally:
+            self.set_dpi(96)
 
     def run(self, scenario=None, runtime_folder=None, extra_env=None):
         """Runs the program to its end; returns a Run."""

@@ -100,6 +100,33 @@ class WebResourceResponse final : public ComObject<ICoreWebView2WebResourceRespo
   Json description_;
 };
 
+class AcceleratorKeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  AcceleratorKeyArgs(KeyEventKind kind, UINT virtual_key) : kind_(kind), virtual_key_(virtual_key) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(KeyEventKind* kind) override {
+    *kind = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* virtual_key) override {
+    *virtual_key = virtual_key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled != FALSE;
+    return S_OK;
+  }
+  FAKE_UNUSED(get_KeyEventLParam)
+  FAKE_UNUSED(get_PhysicalKeyStatus)
+  FAKE_UNUSED(get_Handled)
+
+  bool handled() const { return handled_; }
+
+ private:
+  KeyEventKind kind_;
+  UINT virtual_key_;
+  bool handled_ = false;
+};
+
 class WebResourceRequestedArgs final : public ComObject<ICoreWebView2WebResourceRequestedEventArgs> {
  public:
   explicit WebResourceRequestedArgs(std::wstring uri) : uri_(std::move(uri)) {}
@@ -213,7 +240,12 @@ HRESULT FakeWebView::get_Settings(ICoreWebView2Settings** settings) {
 HRESULT FakeWebView::get_Source(LPWSTR* uri) { return hand_out(source_, uri); }
 
 HRESULT FakeWebView::Navigate(LPCWSTR uri) {
-  log_call("WebView.Navigate", {{"uri", text_or_null(uri)}});
+  // The wall-clock time (Unix epoch, milliseconds) for the start-up benchmark.
+  FILETIME now{};
+  GetSystemTimePreciseAsFileTime(&now);
+  const auto ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  const double unix_ms = static_cast<double>(ticks - 116444736000000000ULL) / 10000.0;
+  log_call("WebView.Navigate", {{"uri", text_or_null(uri)}, {"unix_ms", unix_ms}});
   if (!navigated_) {
     navigated_ = true;
     scenario().start();
@@ -386,6 +418,7 @@ HRESULT FakeController::NotifyParentWindowPositionChanged() {
 HRESULT FakeController::Close() {
   log_call("Controller.Close");
   closed_ = true;
+  accelerator_key_.clear();  // Close lets go of every handler
   scenario().detach();
   return S_OK;
 }
@@ -394,6 +427,20 @@ HRESULT FakeController::get_CoreWebView2(ICoreWebView2** core_webview) {
   log_call("Controller.get_CoreWebView2");
   *core_webview = ComPtr<ICoreWebView2>(webview_).detach();
   return S_OK;
+}
+
+HRESULT FakeController::add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                                  EventRegistrationToken* token) {
+  log_call("Controller.add_AcceleratorKeyPressed");
+  accelerator_key_.push_back(ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler>::retain(handler));
+  *token = EventRegistrationToken{static_cast<std::int64_t>(accelerator_key_.size())};
+  return S_OK;
+}
+
+bool FakeController::press_key(KeyEventKind kind, UINT virtual_key) {
+  const auto args = make_com<AcceleratorKeyArgs>(kind, virtual_key);
+  raise("AcceleratorKeyPressed", accelerator_key_, static_cast<ICoreWebView2Controller*>(this), args.get());
+  return args->handled();
 }
 
 // ---- environment ----

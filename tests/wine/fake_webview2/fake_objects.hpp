@@ -167,6 +167,8 @@ class FakeController final : public ComObject<ICoreWebView2Controller> {
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override;
   HRESULT STDMETHODCALLTYPE Close() override;
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** core_webview) override;
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                                      EventRegistrationToken* token) override;
   FAKE_UNUSED(get_IsVisible)
   FAKE_UNUSED(get_Bounds)
   FAKE_UNUSED(get_ZoomFactor)
@@ -180,16 +182,19 @@ class FakeController final : public ComObject<ICoreWebView2Controller> {
   FAKE_UNUSED(remove_GotFocus)
   FAKE_UNUSED(add_LostFocus)
   FAKE_UNUSED(remove_LostFocus)
-  FAKE_UNUSED(add_AcceleratorKeyPressed)
   FAKE_UNUSED(remove_AcceleratorKeyPressed)
   FAKE_UNUSED(get_ParentWindow)
   FAKE_UNUSED(put_ParentWindow)
 
   HWND parent() const { return parent_; }
   FakeWebView& webview() { return *webview_.get(); }
+  // A key the page would get, offered to the host first; true when the host
+  // took it (Handled).
+  bool press_key(KeyEventKind kind, UINT virtual_key);
 
  private:
   HWND parent_;
+  std::vector<ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler>> accelerator_key_;
   ComPtr<FakeWebView> webview_;
   bool closed_ = false;
 };

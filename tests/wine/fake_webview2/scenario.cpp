@@ -1,9 +1,11 @@
 #include "scenario.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "menu_inspection.hpp"
 #include "task_queue.hpp"
 #include "window_inspection.hpp"
 
@@ -32,6 +34,38 @@ HRESULT result_field(const Json& script, const char* name) {
 std::wstring text_field(const Json& step, const char* name, const std::wstring& fallback = {}) {
   if (!step.contains(name) || !step[name].is_string()) return fallback;
   return to_wide(step[name].get<std::string>());
+}
+
+// Holds the modifier keys down for GetKeyState on this thread while it lives.
+class HeldModifiers {
+ public:
+  explicit HeldModifiers(const Json& step) {
+    GetKeyboardState(saved_);
+    BYTE held[256];
+    std::copy(std::begin(saved_), std::end(saved_), std::begin(held));
+    const auto hold = [&](const char* name, int key) {
+      held[key] = step.value(name, false) ? 0x80 : 0;
+    };
+    hold("ctrl", VK_CONTROL);
+    hold("alt", VK_MENU);
+    hold("shift", VK_SHIFT);
+    SetKeyboardState(held);
+  }
+  ~HeldModifiers() { SetKeyboardState(saved_); }
+  HeldModifiers(const HeldModifiers&) = delete;
+  HeldModifiers& operator=(const HeldModifiers&) = delete;
+
+ private:
+  BYTE saved_[256] = {};
+};
+
+// The apps' light/dark choice in the current user's settings, announced to
+// the host window as Windows does.
+void set_apps_theme(HWND window, bool dark) {
+  const DWORD light = dark ? 0 : 1;
+  RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                  L"AppsUseLightTheme", REG_DWORD, &light, sizeof light);
+  SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
 }
 
 }  // namespace
@@ -123,6 +157,27 @@ void Scenario::run_step(const Json& step) {
     log_event("suggested", {{"left", suggested.left}, {"top", suggested.top}, {"right", suggested.right},
                             {"bottom", suggested.bottom}});
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  } else if (action == "set_window_pos") {
+    // The frame in physical pixels, as a user dragging or resizing it.
+    const HWND window = controller_->parent();
+    SetWindowPos(window, nullptr, step.value("x", 0), step.value("y", 0), step.value("width", 800),
+                 step.value("height", 600), SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (action == "apps_theme") {
+    set_apps_theme(controller_->parent(), step.value("dark", false));
+  } else if (action == "inspect_menu") {
+    log_event("menu_bar", {{"items", inspect_menu_bar(controller_->parent())}});
+  } else if (action == "menu_command") {
+    // What Windows sends when the user picks the item from the bar.
+    const auto command = find_menu_command(controller_->parent(), text_field(step, "text"));
+    log_event("menu_command", {{"found", command.has_value()}});
+    if (command) SendMessageW(controller_->parent(), WM_COMMAND, MAKEWPARAM(*command, 0), 0);
+  } else if (action == "accelerator_key") {
+    // A key typed into the page: offered to the host before the page.
+    const std::string key = step.value("key", "");
+    const UINT virtual_key = key.size() == 1 ? static_cast<UINT>(key[0]) : step.value("virtual_key", 0u);
+    const HeldModifiers modifiers(step);
+    const KeyEventKind kind = step.value("alt", false) ? KeyEventKind::system_key_down : KeyEventKind::key_down;
+    log_event("key_handled", {{"handled", controller_->press_key(kind, virtual_key)}});
   } else if (action == "close_window") {
     PostMessageW(controller_->parent(), WM_CLOSE, 0, 0);
   }

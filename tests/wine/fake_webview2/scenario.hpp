@@ -25,6 +25,21 @@
 //                                              frame scaled from 96 DPI
 //   {"do": "focus_window"}                     activates another window, then
 //                                              the host's again
+//   {"do": "set_window_pos", "x": 10, "y": 20, "width": 800, "height": 600}
+//                                              moves and sizes the host's frame
+//                                              (physical pixels)
+//   {"do": "apps_theme", "dark": true}         writes the user's light/dark
+//                                              choice for apps and sends the
+//                                              host WM_SETTINGCHANGE
+//                                              ("ImmersiveColorSet")
+//   {"do": "inspect_menu"}                     logs the host's menu bar (GetMenu)
+//   {"do": "menu_command", "text": "Ping"}     sends WM_COMMAND for the bar's
+//                                              item of that text
+//   {"do": "accelerator_key", "key": "U", "ctrl": true, "shift": false,
+//    "alt": false}                             raises AcceleratorKeyPressed
+//                                              with those modifiers held
+//                                              ("virtual_key": N for keys
+//                                              that are no letter or digit)
 //   {"do": "wait", "milliseconds": N}
 //   {"do": "close_window"}                     posts WM_CLOSE to the host window
 

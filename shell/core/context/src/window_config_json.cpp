@@ -150,10 +150,7 @@ std::string to_json(const WindowConfig& c, int indent) {
   j["javascriptDisabled"] = c.javascript_disabled;
   j["allowLinkPreview"] = c.allow_link_preview;
   j["disableInputAccessoryView"] = c.disable_input_accessory_view;
-  j["dataDirectory"] = optional_json(c.data_directory, [](const std::filesystem::path& p) {
-    const std::u8string utf8 = p.u8string();
-    return Json(std::string(utf8.begin(), utf8.end()));
-  });
+  j["dataDirectory"] = optional_json(c.data_directory);
   j["dataStoreIdentifier"] = optional_json(c.data_store_identifier);
   j["scrollBarStyle"] = scroll_bar_style_name(c.scroll_bar_style);
   j["activityName"] = optional_json(c.activity_name);

@@ -25,14 +25,17 @@ std::expected<Url, std::string> resolve_window_location(const WindowLocation& lo
   return std::move(*base);
 }
 
-std::optional<std::filesystem::path> webview_data_folder(const WindowConfig& window, std::string_view identifier,
-                                                         const std::optional<std::filesystem::path>& local_app_data) {
+std::optional<std::string> webview_data_folder(const WindowConfig& window, std::string_view identifier,
+                                               const std::optional<std::string>& local_app_data) {
   if (window.data_directory) return window.data_directory;
   if (!local_app_data) return std::nullopt;
-  // The identifier is UTF-8; build the path from char8_t so Windows does not
-  // read it in the ANSI code page.
-  const std::u8string folder(identifier.begin(), identifier.end());
-  return *local_app_data / std::filesystem::path(folder);
+  // Windows folders are written with backslashes (C:\Users\...), the others
+  // with slashes.
+  const char separator = local_app_data->find('\\') != std::string::npos ? '\\' : '/';
+  std::string folder = *local_app_data;
+  if (!folder.empty() && folder.back() != separator) folder += separator;
+  folder.append(identifier);
+  return folder;
 }
 
 }  // namespace corvel::shell

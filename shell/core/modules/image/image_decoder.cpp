@@ -1,8 +1,6 @@
 #include "modules/image/image_decoder.hpp"
 
-#include <filesystem>
-#include <fstream>
-
+#include "corvel/files.hpp"
 #include "corvel/text.hpp"
 
 namespace corvel::shell::images {
@@ -40,35 +38,23 @@ std::expected<std::vector<std::uint8_t>, std::string> read_image_file(std::strin
     return std::unexpected(std::string{"image file path is not valid UTF-8"});
   }
   const std::string quoted = "\"" + std::string{utf8_path} + "\"";
-  // From UTF-8, so that Windows opens the file by its UTF-16 name.
-  const std::filesystem::path path{std::u8string_view{reinterpret_cast<const char8_t*>(utf8_path.data()), utf8_path.size()}};
-
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    return std::unexpected("image file not found: " + quoted);
+  auto bytes = files::read_file(utf8_path, max_image_file_bytes);
+  if (bytes) {
+    return std::move(*bytes);
   }
-  if (error) {
-    return std::unexpected("cannot read image file " + quoted + ": " + error.message());
+  switch (bytes.error().failure) {
+    case files::ReadFailure::not_found:
+      return std::unexpected("image file not found: " + quoted);
+    case files::ReadFailure::not_a_file:
+      return std::unexpected("not a file: " + quoted);
+    case files::ReadFailure::too_large:
+      return std::unexpected("image file too large: " + quoted + " has " + std::to_string(bytes.error().size) +
+                             " bytes; the limit is 64 MiB");
+    case files::ReadFailure::unreadable:
+      break;
   }
-  if (status.type() != std::filesystem::file_type::regular) {
-    return std::unexpected("not a file: " + quoted);
-  }
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) {
-    return std::unexpected("cannot read image file " + quoted + ": " + error.message());
-  }
-  if (size > max_image_file_bytes) {
-    return std::unexpected("image file too large: " + quoted + " has " + std::to_string(size) +
-                           " bytes; the limit is 64 MiB");
-  }
-
-  std::ifstream file(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!file || !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    return std::unexpected("cannot read image file " + quoted);
-  }
-  return bytes;
+  const std::string& reason = bytes.error().reason;
+  return std::unexpected("cannot read image file " + quoted + (reason.empty() ? "" : ": " + reason));
 }
 
 }  // namespace corvel::shell::images

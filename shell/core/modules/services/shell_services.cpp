@@ -1,7 +1,8 @@
 #include "modules/services/shell_services.hpp"
 
-#include <filesystem>
 #include <utility>
+
+#include "corvel/files.hpp"
 
 namespace corvel::shell::services {
 
@@ -30,15 +31,7 @@ std::unique_ptr<images::ImageDecoder> platform_decoder() {
 }
 
 // The process's current folder as UTF-8; the program never changes it.
-std::string current_directory() {
-  std::error_code error;
-  const auto folder = std::filesystem::current_path(error);
-  if (error) {
-    return {};
-  }
-  const std::u8string text = folder.u8string();
-  return {reinterpret_cast<const char*>(text.data()), text.size()};
-}
+std::string current_directory() { return files::current_directory().value_or(""); }
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,7 +140,7 @@ struct WindowConfig {
   bool javascript_disabled = false;                            // javascriptDisabled
   bool allow_link_preview = true;                              // allowLinkPreview
   bool disable_input_accessory_view = false;                   // disableInputAccessoryView
-  std::optional<std::filesystem::path> data_directory;         // dataDirectory
+  std::optional<std::string> data_directory;                   // dataDirectory (UTF-8 path)
   std::optional<std::array<std::uint8_t, 16>> data_store_identifier;  // dataStoreIdentifier
   ScrollBarStyle scroll_bar_style = ScrollBarStyle::standard;  // scrollBarStyle
   std::optional<std::string> activity_name;                    // activityName

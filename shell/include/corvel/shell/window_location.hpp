@@ -2,7 +2,6 @@
 // Where a declared window's web view goes and where it keeps its profile.
 
 #include <expected>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +26,9 @@ std::expected<Url, std::string> resolve_window_location(const WindowLocation& lo
 // The folder the web view keeps cookies, storage and cache in: the window's
 // own dataDirectory when set, otherwise `identifier` inside the user's local
 // application-data folder, or nothing (the engine's default location) when
-// that folder could not be found.
-std::optional<std::filesystem::path> webview_data_folder(
-    const WindowConfig& window, std::string_view identifier,
-    const std::optional<std::filesystem::path>& local_app_data);
+// that folder could not be found. Paths are UTF-8 text; the identifier is
+// joined with the separator the folder is written with.
+std::optional<std::string> webview_data_folder(const WindowConfig& window, std::string_view identifier,
+                                               const std::optional<std::string>& local_app_data);
 
 }  // namespace corvel::shell

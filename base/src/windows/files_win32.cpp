@@ -1,0 +1,95 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "corvel/files.hpp"
+#include "corvel/text.hpp"
+
+namespace corvel::files {
+namespace {
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+std::optional<std::string> narrow(std::wstring_view wide) {
+  auto text = text::utf16_to_utf8(std::u16string_view{reinterpret_cast<const char16_t*>(wide.data()), wide.size()});
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+// The system's text for an error code, without its line break.
+ReadError system_error(DWORD code) {
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::wstring_view text{message ? message : L"", length};
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+    text.remove_suffix(1);
+  }
+  ReadError error{ReadFailure::unreadable, 0, narrow(text).value_or("")};
+  if (error.reason.empty()) error.reason = "error " + std::to_string(code);
+  LocalFree(message);
+  return error;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, ReadError> read_file(std::string_view utf8_path, std::uint64_t max_bytes) {
+  const auto units = text::utf8_to_utf16(utf8_path);
+  if (!units) return std::unexpected(ReadError{ReadFailure::unreadable, 0, "the path is not valid UTF-8"});
+  const std::wstring path(units->begin(), units->end());
+
+  WIN32_FILE_ATTRIBUTE_DATA facts{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &facts)) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME) {
+      return std::unexpected(ReadError{ReadFailure::not_found});
+    }
+    return std::unexpected(system_error(code));
+  }
+  if (facts.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
+    return std::unexpected(ReadError{ReadFailure::not_a_file});
+  }
+  const std::uint64_t size = (static_cast<std::uint64_t>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow;
+  if (size > max_bytes) return std::unexpected(ReadError{ReadFailure::too_large, size});
+
+  const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) return std::unexpected(system_error(GetLastError()));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(file.get(), bytes.data() + done, wanted, &got, nullptr)) {
+      return std::unexpected(system_error(GetLastError()));
+    }
+    if (got == 0) return std::unexpected(ReadError{ReadFailure::unreadable});  // it shrank meanwhile
+    done += got;
+  }
+  return bytes;
+}
+
+std::optional<std::string> current_directory() {
+  const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+  if (needed == 0) return std::nullopt;
+  std::wstring folder(needed, L'\0');
+  const DWORD written = GetCurrentDirectoryW(needed, folder.data());
+  if (written == 0 || written >= needed) return std::nullopt;
+  folder.resize(written);
+  return narrow(folder);
+}
+
+}  // namespace corvel::files

@@ -20,8 +20,17 @@ interface CorvelShell {
    * "Command plugin:window|set_title not allowed by ACL" or
    * "Command new not found".
    */
-  invoke<K extends keyof CorvelCommands>(key: K, args?: CorvelCommands[K]["args"]): Promise<CorvelCommands[K]["answer"]>;
-  invoke<T extends CorvelJson = CorvelJson>(key: CorvelCommandKey, args?: CorvelJson): Promise<T>;
+  invoke<K extends keyof CorvelCommands>(
+    key: K,
+    ...args: undefined extends CorvelCommands[K]["args"]
+      ? [args?: CorvelCommands[K]["args"]]
+      : [args: CorvelCommands[K]["args"]]
+  ): Promise<CorvelCommands[K]["answer"]>;
+  /** A key of no served command (refused, or not found). */
+  invoke<T extends CorvelJson = CorvelJson, K extends string = string>(
+    key: K extends keyof CorvelCommands ? never : K,
+    args?: CorvelJson
+  ): Promise<T>;
 }
 
 interface CorvelIpc {

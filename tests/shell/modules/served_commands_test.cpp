@@ -1,6 +1,6 @@
 // The modules as the bridge reaches them (routed by the permission check,
 // then modules::call_module with a whole call scope): every command the
-// default permissions grant is served by its module, and the window, webview and app modules answer their tables, in
+// default permissions grant is served by its module and declared for pages, and the window, webview and app modules answer their tables, in
 // logical and physical pixels, and refuse bad arguments with their texts.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "corvel/shell/access.hpp"
 #include "fake_platform.hpp"
+#include "shell_served_commands_tests_embedded.hpp"
 #include "modules/menu/unavailable_menus.hpp"
 #include "modules/module.hpp"
 #include "support/services_harness.hpp"
@@ -74,6 +75,11 @@ TEST_F(ServedCommands, EveryGrantedCommandOfAServedModuleIsAnswered) {
     const auto& dispatch = std::get<DispatchToModule>(route);
     ++dispatched;
     modules.emplace(dispatch.module);
+    // The page-side types declare its arguments and answer.
+    const std::string declared = "\"" + key + "\": {";
+    EXPECT_TRUE(testing::declarations::shell_types.contains(declared) ||
+                testing::declarations::module_types.contains(declared))
+        << key << " is not in shell/types";
     // With no arguments a command answers or names what is wrong; it is
     // never unknown to its module.
     const auto answer = call_module(dispatch.module, dispatch.command, Json::object(), scope());

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fstream>
 
 namespace corvel::app {
@@ -33,11 +32,12 @@ TEST_F(MachineIdFile, FailsWhenMissingOrNotUtf8) {
   EXPECT_EQ(read_machine_id_file(write("\xc3(")).error().hresult, hresult_no_unicode_translation);
 }
 
-// A folder in the file's place opens but cannot be read: a failed read, not
-// an exception out of the page-load hook.
+// A folder in the file's place opens but cannot be read, and a device may
+// never end: failed reads, not an exception out of the page-load hook.
 TEST_F(MachineIdFile, FailsWhenTheFileCannotBeRead) {
-  EXPECT_EQ(read_machine_id_file(dir_).error().hresult, hresult_from_win32(EISDIR));
+  EXPECT_EQ(read_machine_id_file(dir_).error().hresult, hresult_invalid_data);
   EXPECT_EQ(read_machine_id_file("/dev/zero").error().hresult, hresult_invalid_data);
+  EXPECT_EQ(read_machine_id_file(write(std::string((16 << 20) + 1, 'x'))).error().hresult, hresult_invalid_data);
 }
 
 }  // namespace

@@ -12,12 +12,15 @@ if(WIN32)
   # One self-contained executable: no libgcc, libstdc++ or winpthread DLL beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
   # The shipped program should stay small (it mostly waits for the web view):
-  # each function and datum in a section of its own, whatever nothing refers
-  # to dropped by the linker, and -O2 rather than -O3. Not -Os: with it GCC 12
-  # leaves C++23's inline std::type_info::operator== out of line now and then,
-  # and that copy clashes with libstdc++'s own definition when linking
-  # statically for mingw-w64 (multiple definition of the operator).
-  add_compile_options($<$<CONFIG:Release>:-O2> $<$<CONFIG:Release>:-ffunction-sections>
+  # optimised for size, each function and datum in a section of its own, and
+  # whatever nothing refers to dropped by the linker.
+  # A trap of GCC 12 at -Os in C++23: it may leave the inline
+  # std::type_info::operator== out of line (make_shared's control block calls
+  # it), and that copy clashes with libstdc++'s own definition in this static
+  # link ("multiple definition of std::type_info::operator=="). The file the
+  # linker names then makes its shared state with `new` instead (see
+  # shell/win32/backend/webview_host.cpp).
+  add_compile_options($<$<CONFIG:Release>:-Os> $<$<CONFIG:Release>:-ffunction-sections>
                       $<$<CONFIG:Release>:-fdata-sections>)
   add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
 endif()

@@ -77,8 +77,8 @@ def main():
     work = build / "bench" / "wine"
 
     with WineSession(work, program, runtime, probe) as wine:
-        wine.set_dpi(96)
         wine.keep_server()
+        wine.set_dpi(96)
         time_to_navigate(wine)
         time_of_empty_program(wine)
         navigate = [time_to_navigate(wine) for _ in range(args.runs)]

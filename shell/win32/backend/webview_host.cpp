@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "backend/bridge_envelope.hpp"
 #include "backend/message_pump.hpp"
@@ -31,6 +32,15 @@ bool same_origin(std::string_view a, std::string_view b) {
   return first && second && first->is_same_origin(*second);
 }
 
+// State shared with the runtime's callbacks. Made with `new` rather than
+// make_shared: make_shared's control block compares std::type_info, and GCC
+// 12 at -Os leaves that comparison out of line in a file with several of
+// them, which clashes with libstdc++'s own copy (see cmake/compiler.cmake).
+template <class T, class... Args>
+std::shared_ptr<T> shared_state(Args&&... args) {
+  return std::shared_ptr<T>(new T(std::forward<Args>(args)...));
+}
+
 // COM identity: the same object answers the same IUnknown.
 bool same_object(IUnknown* a, IUnknown* b) {
   if (!a || !b) return false;
@@ -50,7 +60,7 @@ WebviewHost::WebviewHost(Passkey, const backend::WindowRequest& request, backend
       loader_settings_(loader_settings_for(request)),
       devtools_(request.devtools),
       runtime_(std::move(environment)),
-      liveness_(std::make_shared<Liveness>(Liveness{this})) {}
+      liveness_(shared_state<Liveness>(Liveness{this})) {}
 
 WebviewHost::~WebviewHost() {
   liveness_->host = nullptr;
@@ -64,7 +74,7 @@ std::expected<std::unique_ptr<WebviewHost>, std::string> WebviewHost::create(con
                                                                              RuntimeEnvironment environment) {
   auto host = std::make_unique<WebviewHost>(Passkey{}, request, events, window, std::move(environment));
   // Shared with the handlers, which may still come after the wait was given up.
-  const auto outcome = std::make_shared<std::optional<std::expected<void, std::string>>>();
+  const auto outcome = shared_state<std::optional<std::expected<void, std::string>>>();
   host->attach_controller([outcome](std::expected<void, std::string> result) { *outcome = std::move(result); });
   if (!pump_messages_until([&] { return outcome->has_value(); })) {
     return std::unexpected(std::string{"the event loop ended while the web view was set up"});
@@ -76,7 +86,7 @@ std::expected<std::unique_ptr<WebviewHost>, std::string> WebviewHost::create(con
 
 void WebviewHost::attach_controller(Ready ready) {
   const std::weak_ptr<Liveness> weak = liveness_;
-  auto shared_ready = std::make_shared<Ready>(std::move(ready));
+  auto shared_ready = shared_state<Ready>(std::move(ready));
   const HRESULT started = runtime_.environment->CreateCoreWebView2Controller(
       window_.handle(),
       make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
@@ -206,7 +216,7 @@ void WebviewHost::install_document_script(std::move_only_function<void()> instal
   const std::uint64_t request = ++script_request_;
   const std::wstring script = to_wide(events_.document_start_script()).value_or(L"");
   const std::weak_ptr<Liveness> weak = liveness_;
-  auto shared_installed = std::make_shared<std::move_only_function<void()>>(std::move(installed));
+  auto shared_installed = shared_state<std::move_only_function<void()>>(std::move(installed));
   webview_->AddScriptToExecuteOnDocumentCreated(
       script.c_str(), make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
                           [weak, request, shared_installed](HRESULT result, LPCWSTR id) {

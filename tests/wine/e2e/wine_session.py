@@ -104,7 +104,8 @@ class WineSession:
 
     def keep_server(self):
         """Keeps the prefix's Wine server running between runs (until the
-        session ends), so that no run pays for starting it."""
+        session ends), so that no run pays for starting it. Call it before
+        anything else starts the server."""
         subprocess.run(["wineserver", "-p"], env=self._base_env(), check=True)
 
     # ---- runs ----

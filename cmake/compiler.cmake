@@ -25,6 +25,15 @@ if(WIN32)
   add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
 endif()
 
+# Test and benchmark programs' own sources are not shipped: they build at -O2
+# on Windows, where GCC inlines the type_info comparison that GoogleTest's
+# and Google Benchmark's type checks use, so the trap above stays out of them.
+function(corvel_optimise_for_speed target)
+  if(WIN32)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O2>)
+  endif()
+endfunction()
+
 # Link flags that make a Windows GUI executable (no console) whose PE header
 # names 6.0 as operating-system and subsystem version.
 function(corvel_windows_gui_executable target)

@@ -1,5 +1,6 @@
 #include "icon/native_icon.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -9,37 +10,7 @@ namespace corvel::shell::win32 {
 
 namespace {
 
-struct DeleteGdiObject {
-  void operator()(HBITMAP bitmap) const noexcept { DeleteObject(bitmap); }
-};
-using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteGdiObject>;
-
 constexpr std::uint32_t largest_side = 256;
-
-// A top-down 32-bit DIB section holding the pixels as BGRA.
-BitmapHandle make_colour_bitmap(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = static_cast<LONG>(width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(height);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  BitmapHandle bitmap{CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
-  if (!bitmap || bits == nullptr) {
-    return nullptr;
-  }
-  auto* bgra = static_cast<std::uint8_t*>(bits);
-  for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    bgra[i + 0] = rgba[i + 2];
-    bgra[i + 1] = rgba[i + 1];
-    bgra[i + 2] = rgba[i + 0];
-    bgra[i + 3] = rgba[i + 3];
-  }
-  GdiFlush();
-  return bitmap;
-}
 
 // The AND mask: one bit a pixel, set where the pixel is transparent. Rows of
 // a monochrome bitmap are padded to 16 bits.
@@ -58,6 +29,36 @@ BitmapHandle make_mask_bitmap(std::span<const std::uint8_t> rgba, std::uint32_t 
 }
 
 }  // namespace
+
+BitmapHandle make_bgra_bitmap(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
+                              BitmapAlpha alpha) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = static_cast<LONG>(width);
+  info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  BitmapHandle bitmap{CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
+  if (!bitmap || bits == nullptr) {
+    return nullptr;
+  }
+  auto* bgra = static_cast<std::uint8_t*>(bits);
+  const std::size_t count = std::min<std::size_t>(rgba.size(), std::size_t{width} * height * 4);
+  for (std::size_t i = 0; i + 3 < count; i += 4) {
+    const unsigned opacity = alpha == BitmapAlpha::premultiplied ? rgba[i + 3] : 255;
+    const auto scaled = [opacity](std::uint8_t channel) {
+      return static_cast<std::uint8_t>((channel * opacity + 127) / 255);
+    };
+    bgra[i + 0] = scaled(rgba[i + 2]);
+    bgra[i + 1] = scaled(rgba[i + 1]);
+    bgra[i + 2] = scaled(rgba[i + 0]);
+    bgra[i + 3] = rgba[i + 3];
+  }
+  GdiFlush();
+  return bitmap;
+}
 
 IconHandle& IconHandle::operator=(IconHandle&& other) noexcept {
   if (this != &other) {
@@ -85,7 +86,7 @@ std::expected<IconHandle, std::string> make_icon_from_rgba(std::span<const std::
     return std::unexpected("icon pixels are " + std::to_string(rgba.size()) + " bytes, expected " +
                            std::to_string(expected_bytes));
   }
-  const auto colour = make_colour_bitmap(rgba, width, height);
+  const auto colour = make_bgra_bitmap(rgba, width, height, BitmapAlpha::straight);
   const auto mask = make_mask_bitmap(rgba, width, height);
   if (!colour || !mask) {
     return std::unexpected("icon bitmaps could not be created (error " + std::to_string(GetLastError()) + ")");

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 
 namespace corvel::shell::win32 {
 
@@ -28,6 +30,23 @@ class IconHandle {
  private:
   HICON icon_ = nullptr;
 };
+
+struct DeleteBitmapHandle {
+  void operator()(HBITMAP bitmap) const noexcept { DeleteObject(bitmap); }
+};
+using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmapHandle>;
+
+// How a bitmap's colour channels relate to its alpha channel.
+enum class BitmapAlpha {
+  straight,       // as the pixels come (icons: Windows applies the alpha itself)
+  premultiplied,  // multiplied in, as AlphaBlend and menu item bitmaps want them
+};
+
+// A top-down 32-bit DIB section holding straight RGBA pixels (rows from the
+// top, four bytes a pixel, width x height of them) as BGRA; null when
+// Windows refuses it.
+BitmapHandle make_bgra_bitmap(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
+                              BitmapAlpha alpha);
 
 // Makes an icon from straight RGBA pixels (rows from the top, four bytes a
 // pixel). The colour bitmap keeps the alpha channel; the mask marks as

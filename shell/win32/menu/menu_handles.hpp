@@ -6,17 +6,14 @@
 #include <memory>
 #include <type_traits>
 
+#include "icon/native_icon.hpp"  // BitmapHandle
+
 namespace corvel::shell::win32 {
 
 struct DestroyMenuHandle {
   void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }  // and every submenu in it
 };
 using MenuHandle = std::unique_ptr<std::remove_pointer_t<HMENU>, DestroyMenuHandle>;
-
-struct DeleteBitmapHandle {
-  void operator()(HBITMAP bitmap) const noexcept { DeleteObject(bitmap); }
-};
-using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmapHandle>;
 
 struct DestroyAcceleratorHandle {
   void operator()(HACCEL table) const noexcept { DestroyAcceleratorTable(table); }

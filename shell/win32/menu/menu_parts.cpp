@@ -87,32 +87,7 @@ BitmapHandle menu_bitmap(const menus::IconPixels& icon, std::uint32_t side) {
     return nullptr;
   }
   const auto pixels = menus::fit_icon(*icon, side);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = static_cast<LONG>(pixels->size.width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(pixels->size.height);  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  BitmapHandle bitmap{CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)};
-  if (!bitmap || bits == nullptr) {
-    return nullptr;
-  }
-  auto* bgra = static_cast<std::uint8_t*>(bits);
-  const auto& rgba = pixels->rgba;
-  for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    const unsigned alpha = rgba[i + 3];
-    const auto premultiply = [alpha](std::uint8_t channel) {
-      return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
-    };
-    bgra[i + 0] = premultiply(rgba[i + 2]);
-    bgra[i + 1] = premultiply(rgba[i + 1]);
-    bgra[i + 2] = premultiply(rgba[i + 0]);
-    bgra[i + 3] = static_cast<std::uint8_t>(alpha);
-  }
-  GdiFlush();
-  return bitmap;
+  return make_bgra_bitmap(pixels->rgba, pixels->size.width, pixels->size.height, BitmapAlpha::premultiplied);
 }
 
 }  // namespace corvel::shell::win32

@@ -33,13 +33,6 @@ bool carry_out(menus::PredefinedAction action, GtkWindow* window, WebKitWebView*
     case PredefinedAction::minimize:
       gtk_window_iconify(window);
       return true;
-    case PredefinedAction::maximize:
-      if (gtk_window_is_maximized(window)) {
-        gtk_window_unmaximize(window);
-      } else {
-        gtk_window_maximize(window);
-      }
-      return true;
     case PredefinedAction::fullscreen:
       if (in_state(window, GDK_WINDOW_STATE_FULLSCREEN)) {
         gtk_window_unfullscreen(window);
@@ -50,6 +43,7 @@ bool carry_out(menus::PredefinedAction action, GtkWindow* window, WebKitWebView*
     case PredefinedAction::close_window:
       gtk_window_close(window);  // as the title bar's close button does
       return true;
+    case PredefinedAction::maximize:  // the window's own toggle, through the core
     case PredefinedAction::quit:
       break;
   }

@@ -9,8 +9,9 @@
 
 namespace corvel::shell::gtk {
 
-// Carries out `action`; false for quitting, which is the shell's to do.
-// Maximize and full screen toggle.
+// Carries out `action`; false for quitting, which is the shell's to do, and
+// for maximizing, which the core does with the window's own toggle. Full
+// screen toggles.
 bool carry_out(menus::PredefinedAction action, GtkWindow* window, WebKitWebView* web_view);
 
 }  // namespace corvel::shell::gtk

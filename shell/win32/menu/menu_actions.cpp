@@ -8,13 +8,6 @@ bool carry_out(menus::PredefinedAction action, HWND window) {
     case PredefinedAction::minimize:
       ShowWindow(window, SW_MINIMIZE);
       return true;
-    case PredefinedAction::maximize: {
-      const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-      if ((style & WS_THICKFRAME) != 0 && (style & WS_MAXIMIZEBOX) != 0) {
-        ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
-      }
-      return true;
-    }
     case PredefinedAction::close_window:
       PostMessageW(window, WM_CLOSE, 0, 0);
       return true;

@@ -1,6 +1,7 @@
 #include "webview2/runtime_version.hpp"
 
 #include <limits>
+#include <string>
 
 namespace corvel::webview2 {
 
@@ -31,7 +32,9 @@ std::wstring to_wstring(const RuntimeVersion& version) {
   std::wstring text;
   for (std::size_t index = 0; index < version.parts.size(); ++index) {
     if (index > 0) text += L'.';
-    text += std::to_wstring(version.parts[index]);
+    // Digits through std::to_string: std::to_wstring formats with vswprintf,
+    // which would link mingw's whole wide printf (about 12 KB).
+    for (const char digit : std::to_string(version.parts[index])) text += static_cast<wchar_t>(digit);
   }
   return text;
 }

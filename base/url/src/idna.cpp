@@ -173,7 +173,7 @@ Processed process(std::u32string_view domain, const Options& options) {
         mapped.push_back(status.single);
         break;
       case IdnaKind::mapped_string:
-        mapped.append(status.mapping);
+        url_unicode::append_utf16(mapped, status.mapping);
         break;
       case IdnaKind::disallowed:
         result.error = true;

@@ -1,4 +1,4 @@
-// UTF-8 handling, table lookups and NFC over the generated Unicode tables.
+// Table lookups and NFC over the generated Unicode tables.
 #include "unicode.hpp"
 
 #include <algorithm>
@@ -11,46 +11,69 @@ constexpr char32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0
 constexpr char32_t kLCount = 19, kVCount = 21, kTCount = 28, kNCount = kVCount * kTCount,
                    kSCount = kLCount * kNCount;
 
-std::uint8_t range_value(std::span<const PropertyRange> ranges, char32_t c) {
-  const auto it = std::upper_bound(ranges.begin(), ranges.end(), static_cast<std::uint32_t>(c),
-                                   [](std::uint32_t value, const PropertyRange& r) { return value < r.first; });
-  if (it == ranges.begin()) {
-    return 0;
-  }
-  const PropertyRange& range = *(it - 1);
-  return c <= (range.last_value >> 8) ? static_cast<std::uint8_t>(range.last_value & 0xFF) : 0;
-}
-
 }  // namespace
 
 IdnaStatus idna_status(char32_t c) {
-  const std::span<const IdnaRange> ranges = idna_ranges();
-  const auto it = std::upper_bound(ranges.begin(), ranges.end(), static_cast<std::uint32_t>(c),
-                                   [](std::uint32_t value, const IdnaRange& r) { return value < (r.start_kind >> 3); });
-  if (c > 0x10FFFF || it == ranges.begin()) {
+  if (c > 0x10FFFF) {
     return {IdnaKind::disallowed, {}, 0};
   }
-  const IdnaRange& range = *(it - 1);
-  const auto kind = static_cast<IdnaKind>(range.start_kind & 7);
-  switch (kind) {
-    case IdnaKind::mapped_delta:
-      return {kind, {}, static_cast<char32_t>(static_cast<std::uint32_t>(c) + range.value)};
-    case IdnaKind::mapped_string: {
-      const std::span<const char32_t> pool = idna_mapping_pool();
-      return {kind, std::u32string_view(pool.data() + (range.value >> 8), range.value & 0xFF), 0};
+  const IdnaTable& table = idna_table();
+  const std::size_t run = table.runs.run_of(c);
+  const IdnaRun& entry = table.values[run];
+  const std::uint32_t value = entry.value();
+  const char32_t offset = (c & 0xFFFF) - table.runs.starts[run];  // runs stay inside a plane
+  switch (entry.kind()) {
+    case IdnaRunKind::valid:
+      return {IdnaKind::valid, {}, 0};
+    case IdnaRunKind::ignored:
+      return {IdnaKind::ignored, {}, 0};
+    case IdnaRunKind::mapped:
+      return {IdnaKind::mapped_delta, {}, static_cast<char32_t>(value + offset)};
+    case IdnaRunKind::mapped_string:
+      return {IdnaKind::mapped_string, std::u16string_view(table.pool.data() + (value >> 5), value & 0x1F), 0};
+    case IdnaRunKind::mapped_alternate:
+      return offset % 2 == 0 ? IdnaStatus{IdnaKind::mapped_delta, {}, static_cast<char32_t>(c + 1)}
+                             : IdnaStatus{IdnaKind::valid, {}, 0};
+    case IdnaRunKind::disallowed:
+      break;
+  }
+  return {IdnaKind::disallowed, {}, 0};
+}
+
+void append_utf16(std::u32string& out, std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t unit = text[i];
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size()) {
+      const char32_t low = text[++i];
+      out.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+    } else {
+      out.push_back(unit);
     }
-    default:
-      return {kind, {}, 0};
   }
 }
 
-BidiClass bidi_class(char32_t c) { return static_cast<BidiClass>(range_value(bidi_classes(), c)); }
-JoiningType joining_type(char32_t c) { return static_cast<JoiningType>(range_value(joining_types(), c)); }
-bool is_combining_mark(char32_t c) { return range_value(combining_marks(), c) != 0; }
-std::uint8_t combining_class(char32_t c) { return c < 0x300 ? 0 : range_value(combining_classes(), c); }
+BidiClass bidi_class(char32_t c) { return static_cast<BidiClass>(c > 0x10FFFF ? 0 : bidi_classes().value_of(c)); }
+JoiningType joining_type(char32_t c) {
+  return static_cast<JoiningType>(c > 0x10FFFF ? 0 : joining_types().value_of(c));
+}
+bool is_combining_mark(char32_t c) { return c <= 0x10FFFF && combining_marks().value_of(c) != 0; }
+std::uint8_t combining_class(char32_t c) {
+  return c < 0x300 || c > 0x10FFFF ? 0 : combining_classes().value_of(c);
+}
 
 namespace {
 
+// The canonical mapping of `c`, or null.
+const CanonicalMapping* canonical_mapping(char32_t c) {
+  const std::span<const CanonicalMapping> table = canonical_mappings();
+  const auto it = std::lower_bound(table.begin(), table.end(), c, [](const CanonicalMapping& m, char32_t value) {
+    return m.code_point() < value;
+  });
+  return it != table.end() && it->code_point() == c ? &*it : nullptr;
+}
+
+// Appends the full canonical decomposition of `c`: its mapping applied
+// again to each part (canonical mappings nest a few levels at most).
 void append_decomposition(std::u32string& out, char32_t c) {
   if (c < 0xC0) {
     out.push_back(c);
@@ -65,15 +88,15 @@ void append_decomposition(std::u32string& out, char32_t c) {
     }
     return;
   }
-  const std::span<const Decomposition> table = decompositions();
-  const auto it = std::lower_bound(table.begin(), table.end(), static_cast<std::uint32_t>(c),
-                                   [](const Decomposition& d, std::uint32_t value) { return d.code_point < value; });
-  if (it == table.end() || it->code_point != c) {
+  const CanonicalMapping* mapping = canonical_mapping(c);
+  if (mapping == nullptr) {
     out.push_back(c);
     return;
   }
-  const std::span<const char32_t> pool = decomposition_pool();
-  out.append(pool.data() + (it->offset_length >> 8), it->offset_length & 0xFF);
+  append_decomposition(out, mapping->first());
+  if (mapping->second() != 0) {
+    append_decomposition(out, mapping->second());
+  }
 }
 
 // The primary composite of a pair, or 0.
@@ -85,12 +108,13 @@ char32_t compose_pair(char32_t first, char32_t second) {
       second < kTBase + kTCount) {
     return first + (second - kTBase);
   }
-  const std::span<const Composition> table = compositions();
-  const auto it = std::lower_bound(table.begin(), table.end(), std::pair{first, second},
-                                   [](const Composition& c, const std::pair<char32_t, char32_t>& key) {
-                                     return c.first != key.first ? c.first < key.first : c.second < key.second;
-                                   });
-  return it != table.end() && it->first == first && it->second == second ? it->composite : 0;
+  const std::span<const CanonicalMapping> mappings = canonical_mappings();
+  const std::span<const std::uint16_t> order = compositions();
+  const std::uint64_t key = static_cast<std::uint64_t>(first) << 21 | second;
+  const auto it = std::lower_bound(order.begin(), order.end(), key, [mappings](std::uint16_t index, std::uint64_t k) {
+    return mappings[index].pair_key() < k;
+  });
+  return it != order.end() && mappings[*it].pair_key() == key ? mappings[*it].code_point() : 0;
 }
 
 }  // namespace

@@ -12,10 +12,12 @@ namespace corvel::url_unicode {
 
 struct IdnaStatus {
   IdnaKind kind;
-  std::u32string_view mapping;  // for mapped_string
+  std::u16string_view mapping;  // for mapped_string, UTF-16
   char32_t single;              // for mapped_delta
 };
 IdnaStatus idna_status(char32_t c);
+// Appends well-formed UTF-16 text (a mapping) as code points.
+void append_utf16(std::u32string& out, std::u16string_view text);
 
 BidiClass bidi_class(char32_t c);
 JoiningType joining_type(char32_t c);

@@ -23,6 +23,14 @@ if(WIN32)
   add_compile_options($<$<CONFIG:Release>:-Os> $<$<CONFIG:Release>:-ffunction-sections>
                       $<$<CONFIG:Release>:-fdata-sections>)
   add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
+else()
+  # Our copies of inline functions, the standard library's templates among
+  # them, stay inside our executables. An executable's exported definition
+  # takes the place of a shared library's own copy, so the web engine's
+  # shared_ptr releases would run our code; in the sanitizer build that code
+  # checks the dynamic type of the engine's control blocks, which carry no
+  # RTTI, and UBSan stops the program when the engine frees one.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
 endif()
 
 # Test and benchmark programs' own sources are not shipped: they build at -O2

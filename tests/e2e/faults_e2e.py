@@ -172,6 +172,31 @@ class Flood(EndToEnd):
         self.assertEqual(self.shell.report(), {"titleLater": "Corvel Dirore"})
         self.assertEqual(self.shell.window()["title"], "Corvel Dirore")
 
+    def test_answers_go_on_after_the_engine_drops_its_idle_message_context(self):
+        # The engine reads bridge messages into a JavaScript context of the
+        # shell's process, which it destroys once no message came for 10 s
+        # and makes anew for the next one. Destroying it frees the engine's
+        # own shared_ptr control blocks; that must run the engine's own copy
+        # of the library code, not the program's (sanitized) one, which
+        # cannot check the type of objects built without RTTI
+        # (cmake/compiler.cmake).
+        engine_idle_seconds = 10
+        rounds = {"warmUp": 60, "small": 60, "big": 2, "bigBytes": 2 * MEGABYTE, "bigInFlight": 2, "malformed": 32}
+        self.shell.state.cases.update(flood=rounds, go=False, again=False)
+        self.shell.start("faults_flood.html")
+        self.assertEqual(self.shell.report(), {"ready": True})
+        time.sleep(engine_idle_seconds + 5)
+        self.assertIsNone(self.shell.process.poll(), self.shell.log())
+
+        self.shell.state.cases["go"] = True
+        page = self.shell.report()
+        for round_name, size in (("mixed", "small"), ("big", "big"), ("malformed", "malformed")):
+            self.assertEqual(page[round_name], {"count": rounds[size], "correct": rounds[size], "wrong": []})
+        time.sleep(engine_idle_seconds + 5)
+        self.shell.state.cases["again"] = True
+        self.assertEqual(self.shell.report(), {"titleLater": "Corvel Dirore"})
+        self.assertIsNone(self.shell.process.poll(), self.shell.log())
+
 
 class Durability(EndToEnd):
     """What the profile keeps: local storage, IndexedDB and cookies."""

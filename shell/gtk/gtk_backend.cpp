@@ -12,25 +12,6 @@
 
 namespace corvel::shell::gtk {
 
-namespace {
-
-using Task = std::move_only_function<void()>;
-
-gboolean run_task(gpointer task) {
-  (*static_cast<Task*>(task))();
-  return G_SOURCE_REMOVE;
-}
-
-void free_task(gpointer task) { std::unique_ptr<Task>{static_cast<Task*>(task)}; }
-
-// Hands `task` to the default main context; GLib owns it until it has run.
-void invoke_on_main_context(Task task) {
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, std::make_unique<Task>(std::move(task)).release(),
-                             free_task);
-}
-
-}  // namespace
-
 std::expected<std::unique_ptr<GtkBackend>, std::string> GtkBackend::open() {
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
@@ -82,11 +63,14 @@ std::optional<std::string> GtkBackend::local_app_data() const {
   return std::string{folder};
 }
 
+GtkBackend::~GtkBackend() { drop_posted_tasks(); }
+
 int GtkBackend::run_loop(std::move_only_function<void()> on_ready) {
   loop_thread_ = std::this_thread::get_id();
   exit_requested_ = false;
-  invoke_on_main_context(std::move(on_ready));
+  post(std::move(on_ready));
   gtk_main();
+  drop_posted_tasks();
   return exit_code_;
 }
 
@@ -98,7 +82,46 @@ void GtkBackend::exit_loop(int exit_code) {
   }
 }
 
-void GtkBackend::post(std::move_only_function<void()> task) { invoke_on_main_context(std::move(task)); }
+// Always through a source of the loop, never at once: GLib's "invoke" would
+// run a task inside its caller on the loop's thread (in the middle of a
+// window's destruction, say), and before gtk_main, where the quit of a
+// failed start would be lost.
+void GtkBackend::post(std::move_only_function<void()> task) {
+  const std::lock_guard lock(tasks_mutex_);
+  tasks_.push_back(std::move(task));
+  if (tasks_source_ == 0) {
+    tasks_source_ = g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_tasks, this, nullptr);
+  }
+}
+
+gboolean GtkBackend::run_posted_tasks(gpointer self) {
+  auto& backend = *static_cast<GtkBackend*>(self);
+  std::vector<std::move_only_function<void()>> due;
+  {
+    const std::lock_guard lock(backend.tasks_mutex_);
+    due.swap(backend.tasks_);
+    backend.tasks_source_ = 0;
+  }
+  // Tasks posted while these run wait for the next turn of the loop.
+  for (auto& task : due) {
+    task();
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void GtkBackend::drop_posted_tasks() {
+  std::vector<std::move_only_function<void()>> left;
+  {
+    const std::lock_guard lock(tasks_mutex_);
+    left.swap(tasks_);
+    if (tasks_source_ != 0) {
+      g_source_remove(tasks_source_);
+      tasks_source_ = 0;
+    }
+  }
+  // Their captures (a closed window's native objects, say) go here, while
+  // the core that posted them is still there.
+}
 
 bool GtkBackend::on_loop_thread() const { return std::this_thread::get_id() == loop_thread_; }
 

@@ -2,7 +2,11 @@
 // The Linux backend: GTK 3's main loop, GDK's monitors and pointer, and
 // windows holding a WebKitGTK web view.
 
+#include <glib.h>
+
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "runtime/backend.hpp"
 
@@ -15,6 +19,10 @@ class GtkBackend final : public backend::Backend {
 
   // Use open(): GTK must be initialised first.
   GtkBackend() = default;
+  ~GtkBackend() override;
+
+  GtkBackend(const GtkBackend&) = delete;
+  GtkBackend& operator=(const GtkBackend&) = delete;
 
   std::expected<backend::CreatedWindow, std::string> create_window(const backend::WindowRequest& request,
                                                                    backend::WindowEvents& events) override;
@@ -22,15 +30,23 @@ class GtkBackend final : public backend::Backend {
   std::optional<backend::MonitorInfo> primary_monitor() const override;
   std::optional<LogicalPosition> cursor_position() const override;
   std::optional<std::string> local_app_data() const override;
+  // Runs the loop; tasks still posted when it ends are dropped, not run.
   int run_loop(std::move_only_function<void()> on_ready) override;
   void exit_loop(int exit_code) override;
   void post(std::move_only_function<void()> task) override;
   bool on_loop_thread() const override;
 
  private:
+  static gboolean run_posted_tasks(gpointer self);
+  void drop_posted_tasks();
+
   std::thread::id loop_thread_ = std::this_thread::get_id();
   int exit_code_ = 0;
   bool exit_requested_ = false;
+  // Posted from any thread; run in order by one idle source of the loop.
+  std::mutex tasks_mutex_;
+  std::vector<std::move_only_function<void()>> tasks_;
+  guint tasks_source_ = 0;  // the attached source, while tasks wait
 };
 
 }  // namespace corvel::shell::gtk

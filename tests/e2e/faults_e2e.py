@@ -257,14 +257,25 @@ class TwoInstances(EndToEnd):
         self.shell.window()
         self.assertIsNone(first.poll(), "the first instance is still running")
         print("\ntwo instances: the second one read %s" % second_page)
-        self.assertEqual(second_page["read"]["second"], {store: "second" for store in self.STORES})
+        # The engine's local storage database belongs to one network process
+        # at a time: while the first instance runs, the second one's local
+        # storage may be unavailable (reads give null, writes are dropped).
+        # IndexedDB and cookies are shared.
+        self.assert_shared(second_page["read"]["second"], "second")
 
         # Both windows are there; each closes the ordinary way.
         subprocess.run([CONFIG["probe"], "close", str(first.pid)], check=True)
         self.assertEqual(first.wait(timeout=30), 0)
         self.assertEqual(self.shell.close_window(), 0, self.shell.log())
         self.store(None, "first", "second")
-        self.assertEqual(self.shell.report(), self.kept("first", "second"))
+        later = self.shell.report()
+        print("two instances: a later start read %s" % later)
+        self.assertEqual(later["read"]["first"], self.kept("first")["read"]["first"])
+        self.assert_shared(later["read"]["second"], "second")
+
+    def assert_shared(self, read, tag):
+        self.assertEqual({store: read[store] for store in ("indexedDB", "cookie")}, {"indexedDB": tag, "cookie": tag})
+        self.assertIn(read["localStorage"], (tag, None))
 
     store = Durability.store
     kept = Durability.kept

@@ -14,6 +14,12 @@ endif()
 
 if(NOT WIN32)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+  # libcrypto's static archive, from which only the SHA-256 functions are
+  # linked in (base/src/linux/digest_openssl.cpp says why).
+  find_library(CORVEL_LIBCRYPTO_ARCHIVE NAMES libcrypto.a REQUIRED)
+  add_library(corvel_libcrypto_archive STATIC IMPORTED)
+  set_target_properties(corvel_libcrypto_archive PROPERTIES IMPORTED_LOCATION "${CORVEL_LIBCRYPTO_ARCHIVE}"
+                        INTERFACE_INCLUDE_DIRECTORIES "${OPENSSL_INCLUDE_DIR}")
   find_package(PkgConfig REQUIRED)
 endif()
 

@@ -11,18 +11,12 @@ if(WIN32)
                              _WIN32_WINNT=0x0601 WINVER=0x0601)
   # One self-contained executable: no libgcc, libstdc++ or winpthread DLL beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
-  # The shipped program should stay small (it mostly waits for the web view):
-  # optimised for size, each function and datum in a section of its own, and
-  # whatever nothing refers to dropped by the linker.
-  # A trap of GCC 12 at -Os in C++23: it may leave the inline
+  # A trap of GCC 12 at -Os in C++23 (see below): it may leave the inline
   # std::type_info::operator== out of line (make_shared's control block calls
   # it), and that copy clashes with libstdc++'s own definition in this static
   # link ("multiple definition of std::type_info::operator=="). The file the
   # linker names then makes its shared state with `new` instead (see
   # shell/win32/backend/webview_host.cpp).
-  add_compile_options($<$<CONFIG:Release>:-Os> $<$<CONFIG:Release>:-ffunction-sections>
-                      $<$<CONFIG:Release>:-fdata-sections>)
-  add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
 else()
   # Our copies of inline functions, the standard library's templates among
   # them, stay inside our executables. An executable's exported definition
@@ -32,6 +26,17 @@ else()
   # RTTI, and UBSan stops the program when the engine frees one.
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
 endif()
+
+# The shipped program should stay small (it mostly waits for the web view):
+# the optimised GCC builds, Windows' and Linux's, optimise for size, put each
+# function and datum in a section of its own, and let the linker drop
+# whatever nothing refers to. On Linux this takes the program's resident code
+# from about 1.15 MiB to 0.7 MiB. The sanitizer and fuzzing builds keep their
+# own settings.
+set(corvel_size_optimised $<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release,RelWithDebInfo>>)
+add_compile_options($<${corvel_size_optimised}:-Os> $<${corvel_size_optimised}:-ffunction-sections>
+                    $<${corvel_size_optimised}:-fdata-sections>)
+add_link_options($<${corvel_size_optimised}:LINKER:--gc-sections>)
 
 # Test and benchmark programs' own sources are not shipped: they build at -O2
 # on Windows, where GCC inlines the type_info comparison that GoogleTest's

@@ -6,6 +6,7 @@
 
 #include "gtk/gobject_ref.hpp"
 #include "gtk/gtk_window.hpp"
+#include "gtk/instance_claim.hpp"
 #include "gtk/monitors.hpp"
 #include "gtk/web_context.hpp"
 #include "gtk/webkit_webview.hpp"
@@ -51,6 +52,11 @@ std::optional<LogicalPosition> GtkBackend::cursor_position() const {
   int y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
   return LogicalPosition{double(x), double(y)};
+}
+
+std::expected<backend::InstanceClaimOutcome, std::string> GtkBackend::claim_instance(
+    const std::string& name, std::function<void()> on_second_start) {
+  return gtk::claim_instance(name, std::move(on_second_start));
 }
 
 std::optional<std::string> GtkBackend::local_app_data() const {

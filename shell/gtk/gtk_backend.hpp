@@ -30,6 +30,8 @@ class GtkBackend final : public backend::Backend {
   std::optional<backend::MonitorInfo> primary_monitor() const override;
   std::optional<LogicalPosition> cursor_position() const override;
   std::optional<std::string> local_app_data() const override;
+  std::expected<backend::InstanceClaimOutcome, std::string> claim_instance(
+      const std::string& name, std::function<void()> on_second_start) override;
   // Runs the loop; tasks still posted when it ends are dropped, not run.
   int run_loop(std::move_only_function<void()> on_ready) override;
   void exit_loop(int exit_code) override;

@@ -238,4 +238,10 @@ void GtkNativeWindow::toggle_maximize() {
   }
 }
 
+void GtkNativeWindow::bring_forward() {
+  // Shows, deiconifies and raises the window and asks for the focus; the
+  // window manager may only mark it as wanting attention.
+  gtk_window_present(widget());
+}
+
 }  // namespace corvel::shell::gtk

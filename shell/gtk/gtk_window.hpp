@@ -40,6 +40,7 @@ class GtkNativeWindow final : public backend::NativeWindow {
   Theme theme() const override;
   std::optional<backend::MonitorInfo> current_monitor() const override;
   void toggle_maximize() override;
+  void bring_forward() override;
   menus::NativeMenus* native_menus() override { return menus_.get(); }
   bool carry_out(menus::PredefinedAction action) override;
 

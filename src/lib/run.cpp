@@ -56,6 +56,9 @@ void run_with(RunParts parts) {
   auto builder = shell::Builder::with_defaults();
   builder.set_setup_hook(std::move(parts.setup_hook));
   builder.set_page_load_hook(std::move(parts.page_load_hook));
+  // A second start brings the running window forward: two processes on one
+  // profile would each lose what the other holds of the engine's storage.
+  builder.set_single_instance(true);
 
   std::optional<shell::AppContext> context;
   auto thread = parts.start_thread(std::string{context_thread_name}, context_thread_stack_size,

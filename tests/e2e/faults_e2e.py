@@ -245,37 +245,30 @@ def open_files(pid):
 
 
 class TwoInstances(EndToEnd):
-    def test_second_instance_on_the_same_profile(self):
+    def test_a_second_start_hands_over_to_the_running_one(self):
         self.store("first", "first")
         self.assertEqual(self.shell.report(), self.kept("first"))
+        # The user turns to another program.
         self.shell.window()
+        subprocess.run([CONFIG["probe"], "blur", str(self.shell.process.pid)], check=True)
+        self.assertFalse(self.shell.window()["focused"])
         first = self.shell.process
 
-        self.store("second", "first", "second")
-        second_page = self.shell.report()
+        # A second start on the same profile opens nothing: it ends at once
+        # with exit code 0, and the running window comes forward.
+        self.shell.start("faults_store.html")
         second = self.shell.process
-        self.shell.window()
-        self.assertIsNone(first.poll(), "the first instance is still running")
-        print("\ntwo instances: the second one read %s" % second_page)
-        # The engine's local storage database belongs to one network process
-        # at a time: while the first instance runs, the second one's local
-        # storage may be unavailable (reads give null, writes are dropped).
-        # IndexedDB and cookies are shared.
-        self.assert_shared(second_page["read"]["second"], "second")
+        self.assertEqual(second.wait(timeout=30), 0, self.shell.log())
+        self.assertNotIn("running beside", self.shell.log())
+        self.shell.process = first
+        wait_until(lambda: self.shell.window()["focused"], 20, "the running window never came forward")
+        self.assertTrue(self.shell.state.reports.empty(), "the second start showed no page")
 
-        # Both windows are there; each closes the ordinary way.
-        subprocess.run([CONFIG["probe"], "close", str(first.pid)], check=True)
-        self.assertEqual(first.wait(timeout=30), 0)
+        # The first instance goes on alone; what it wrote stays.
+        self.assertIsNone(first.poll())
         self.assertEqual(self.shell.close_window(), 0, self.shell.log())
-        self.store(None, "first", "second")
-        later = self.shell.report()
-        print("two instances: a later start read %s" % later)
-        self.assertEqual(later["read"]["first"], self.kept("first")["read"]["first"])
-        self.assert_shared(later["read"]["second"], "second")
-
-    def assert_shared(self, read, tag):
-        self.assertEqual({store: read[store] for store in ("indexedDB", "cookie")}, {"indexedDB": tag, "cookie": tag})
-        self.assertIn(read["localStorage"], (tag, None))
+        self.store(None, "first")
+        self.assertEqual(self.shell.report(), self.kept("first"))
 
     store = Durability.store
     kept = Durability.kept

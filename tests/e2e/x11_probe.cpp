@@ -9,6 +9,8 @@
 //                              manager's close button does
 //   x11_probe resize <pid> <width> <height>
 //                              resizes it, as a user dragging its edge would
+//   x11_probe blur <pid>       takes the keyboard focus from it, as the user
+//                              turning to another program would
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -92,6 +94,30 @@ std::string pair_or_null(bool present, long first, long second) {
   return present ? "[" + std::to_string(first) + ", " + std::to_string(second) + "]" : "null";
 }
 
+// Whether the keyboard focus is on `window` or a window inside it (GDK may
+// focus a child of its own).
+bool has_focus(Display* display, Window window) {
+  Window focus = 0;
+  int revert_to = 0;
+  XGetInputFocus(display, &focus, &revert_to);
+  const Window root = DefaultRootWindow(display);
+  while (focus != None && focus != PointerRoot && focus != root) {
+    if (focus == window) {
+      return true;
+    }
+    Window root_return = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, focus, &root_return, &parent, &children, &count)) {
+      return false;
+    }
+    XFree(children);
+    focus = parent;
+  }
+  return false;
+}
+
 int describe(Display* display, Window window) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display, window, &attributes);
@@ -111,13 +137,14 @@ int describe(Display* display, Window window) {
 
   std::printf(
       "{\"title\": \"%s\", \"x\": %d, \"y\": %d, \"width\": %d, \"height\": %d, "
-      "\"root\": [%d, %d], \"min_size\": %s, \"max_size\": %s, \"icon\": %s, \"mapped\": %s}\n",
+      "\"root\": [%d, %d], \"min_size\": %s, \"max_size\": %s, \"icon\": %s, \"mapped\": %s, "
+      "\"focused\": %s}\n",
       utf8_title(display, window).c_str(), x, y, attributes.width, attributes.height,
       DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)),
       pair_or_null(has_min, hints.min_width, hints.min_height).c_str(),
       pair_or_null(has_max, hints.max_width, hints.max_height).c_str(),
       pair_or_null(has_icon, has_icon ? long((*icon)[0]) : 0, has_icon ? long((*icon)[1]) : 0).c_str(),
-      attributes.map_state == IsViewable ? "true" : "false");
+      attributes.map_state == IsViewable ? "true" : "false", has_focus(display, window) ? "true" : "false");
   return 0;
 }
 
@@ -141,12 +168,18 @@ int request_resize(Display* display, Window window, const char* width, const cha
   return 0;
 }
 
+int take_focus_away(Display* display) {
+  XSetInputFocus(display, None, RevertToNone, CurrentTime);
+  XSync(display, False);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool resize = argc == 5 && std::string_view{argv[1]} == "resize";
   if (argc != 3 && !resize) {
-    std::fprintf(stderr, "usage: x11_probe describe|close <pid> | resize <pid> <width> <height>\n");
+    std::fprintf(stderr, "usage: x11_probe describe|close|blur <pid> | resize <pid> <width> <height>\n");
     return 64;
   }
   const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
@@ -161,6 +194,9 @@ int main(int argc, char** argv) {
   const std::string_view command = argv[1];
   if (resize) {
     return request_resize(display.get(), *window, argv[3], argv[4]);
+  }
+  if (command == "blur") {
+    return take_focus_away(display.get());
   }
   return command == "close" ? request_close(display.get(), *window) : describe(display.get(), *window);
 }

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "corvel/shell/app_context.hpp"
@@ -77,6 +78,9 @@ class NativeWindow {
   // Maximizes, or restores a maximized window; does nothing to a window that
   // cannot be resized or maximized.
   virtual void toggle_maximize() = 0;
+  // Shows the window, restores it when minimized and raises it with the
+  // input focus, as far as the window system lets a program do that.
+  virtual void bring_forward() = 0;
 
   // The window's native menus (menu bar, context menus), living as long as
   // the window; none where the platform has no menus for it.
@@ -185,6 +189,18 @@ struct CreatedWindow {
   std::unique_ptr<NativeWebview> webview;
 };
 
+// Held by the one running process of an application on its profile: while
+// it lives, later starts on the same profile hand over to this process.
+class InstanceClaim {
+ public:
+  virtual ~InstanceClaim() = default;
+};
+
+// A later start told the process that holds the claim, which goes on alone.
+struct HandedOver {};
+
+using InstanceClaimOutcome = std::variant<std::unique_ptr<InstanceClaim>, HandedOver>;
+
 // The platform: its event loop, its monitors, and the factory of windows.
 class Backend {
  public:
@@ -202,6 +218,16 @@ class Backend {
   // The user's local application-data folder (the parent of web view profile
   // folders) as UTF-8, when the platform can name one.
   virtual std::optional<std::string> local_app_data() const = 0;
+
+  // Claims `name` (letters, digits and '-') for this process among the
+  // user's processes. While the claim lives, the backend calls
+  // `on_second_start` on the loop's thread each time a later start hands
+  // over to this process. HandedOver when another process of the user holds
+  // the name and took the hand-over. An error when neither can be done (the
+  // holder does not answer, or belongs to someone else): the caller goes on
+  // without a claim.
+  virtual std::expected<InstanceClaimOutcome, std::string> claim_instance(const std::string& name,
+                                                                          std::function<void()> on_second_start) = 0;
 
   // Runs the event loop on the calling thread until exit_loop; calls
   // `on_ready` once from the loop when it runs. Returns the exit code.

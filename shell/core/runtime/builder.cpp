@@ -30,13 +30,20 @@ Builder&& Builder::set_page_load_hook(PageLoadHook hook) && {
   return std::move(set_page_load_hook(std::move(hook)));
 }
 
+Builder& Builder::set_single_instance(bool single) & {
+  single_instance_ = single;
+  return *this;
+}
+
+Builder&& Builder::set_single_instance(bool single) && { return std::move(set_single_instance(single)); }
+
 ShellError Builder::run(AppContext context) && {
   auto platform = backend::make_platform_backend();
   if (!platform) {
     return ShellError{platform.error()};
   }
   auto exit_code = detail::run_application(**platform, std::move(context), std::move(setup_hook_),
-                                           std::move(page_load_hook_));
+                                           std::move(page_load_hook_), single_instance_);
   if (!exit_code) {
     return exit_code.error();
   }

@@ -1,28 +1,35 @@
 #include "runtime/runtime.hpp"
 
+#include <cstdio>
 #include <exception>
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/protocol.hpp"
 #include "modules/menu/menu_events.hpp"
 #include "modules/module.hpp"
+#include "runtime/instance_name.hpp"
 
 namespace corvel::shell::detail {
 
 Runtime::Runtime(AppContext context, backend::Backend& platform, SetupHook setup_hook,
-                 std::shared_ptr<const PageLoadHook> page_load_hook)
+                 std::shared_ptr<const PageLoadHook> page_load_hook, bool single_instance)
     : context_(std::move(context)),
       origin_rules_{context_.build.frontend_url, {}},
       platform_(platform),
       setup_hook_(std::move(setup_hook)),
-      page_load_hook_(std::move(page_load_hook)) {}
+      page_load_hook_(std::move(page_load_hook)),
+      single_instance_(single_instance) {}
 
 Runtime::~Runtime() = default;
 
 std::expected<int, ShellError> Runtime::run() {
+  if (single_instance_ && !claim_profile()) {
+    return 0;
+  }
   const int exit_code = platform_.run_loop([this] { start(); });
   windows_.clear();
   services_.reset();
+  instance_claim_.reset();
   if (failure_) {
     return std::unexpected(*failure_);
   }
@@ -54,6 +61,34 @@ void Runtime::start() {
     }
   }
   exit_when_no_window_is_open();
+}
+
+bool Runtime::claim_profile() {
+  auto name = instance_name(context_, platform_.local_app_data());
+  auto outcome = name ? platform_.claim_instance(*name, [this] { second_start(); })
+                      : std::expected<backend::InstanceClaimOutcome, std::string>(std::unexpect, name.error());
+  if (!outcome) {
+    // Two processes on one profile work, only less well (the engine's local
+    // storage belongs to one of them at a time): better than no start.
+    std::fprintf(stderr, "corvel: running beside another start on this profile: %s\n", outcome.error().c_str());
+    return true;
+  }
+  if (std::holds_alternative<backend::HandedOver>(*outcome)) {
+    return false;
+  }
+  instance_claim_ = std::move(std::get<std::unique_ptr<backend::InstanceClaim>>(*outcome));
+  return true;
+}
+
+void Runtime::second_start() {
+  // The user started the program again to see it: its first open window
+  // comes forward. Before the windows exist, they appear on their own.
+  for (const auto& window : windows_) {
+    if (window->is_open()) {
+      window->native_window().bring_forward();
+      return;
+    }
+  }
 }
 
 void Runtime::fail(std::string message) {
@@ -174,8 +209,9 @@ void Runtime::evaluate_in(std::string_view webview_label, std::string script) {
 }
 
 std::expected<int, ShellError> run_application(backend::Backend& platform, AppContext context, SetupHook setup_hook,
-                                               std::shared_ptr<const PageLoadHook> page_load_hook) {
-  Runtime runtime(std::move(context), platform, std::move(setup_hook), std::move(page_load_hook));
+                                               std::shared_ptr<const PageLoadHook> page_load_hook,
+                                               bool single_instance) {
+  Runtime runtime(std::move(context), platform, std::move(setup_hook), std::move(page_load_hook), single_instance);
   return runtime.run();
 }
 

@@ -20,7 +20,7 @@ namespace corvel::shell::detail {
 class Runtime final : public services::ScriptSink {
  public:
   Runtime(AppContext context, backend::Backend& platform, SetupHook setup_hook,
-          std::shared_ptr<const PageLoadHook> page_load_hook);
+          std::shared_ptr<const PageLoadHook> page_load_hook, bool single_instance = false);
   ~Runtime();
 
   Runtime(const Runtime&) = delete;
@@ -29,7 +29,8 @@ class Runtime final : public services::ScriptSink {
   // Runs the event loop: creates the declared windows, calls the setup hook,
   // and returns the loop's exit code once the last window is gone. A window
   // that cannot be created, or a failing setup hook, ends the loop and comes
-  // back as the error.
+  // back as the error. A single instance first claims its profile: when
+  // another process holds it and took the hand-over, returns 0 at once.
   std::expected<int, ShellError> run();
 
   std::optional<WebviewWindow> find_webview_window(std::string_view label) const;
@@ -52,6 +53,11 @@ class Runtime final : public services::ScriptSink {
 
  private:
   void start();
+  // Claims the profile for a single instance; false when another process
+  // took the hand-over of this start.
+  bool claim_profile();
+  // A later start handed over to this process.
+  void second_start();
   void fail(std::string message);
   void exit_when_no_window_is_open();
   void carry_out(WindowHost& host, menus::PredefinedAction action);
@@ -61,6 +67,8 @@ class Runtime final : public services::ScriptSink {
   backend::Backend& platform_;
   SetupHook setup_hook_;
   std::shared_ptr<const PageLoadHook> page_load_hook_;
+  bool single_instance_;
+  std::unique_ptr<backend::InstanceClaim> instance_claim_;
   std::vector<std::unique_ptr<WindowHost>> windows_;
   // Made on the loop thread when it starts (the image decoder belongs to it).
   std::optional<services::ShellServices> services_;
@@ -69,6 +77,7 @@ class Runtime final : public services::ScriptSink {
 
 // Builds the application on `platform` and runs it (see Runtime::run).
 std::expected<int, ShellError> run_application(backend::Backend& platform, AppContext context, SetupHook setup_hook,
-                                               std::shared_ptr<const PageLoadHook> page_load_hook);
+                                               std::shared_ptr<const PageLoadHook> page_load_hook,
+                                               bool single_instance = false);
 
 }  // namespace corvel::shell::detail

@@ -212,6 +212,11 @@ void MainWindow::toggle_maximize() {
   ShowWindow(window_, IsZoomed(window_) ? SW_RESTORE : SW_MAXIMIZE);
 }
 
+void MainWindow::bring_forward() {
+  ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+  SetForegroundWindow(window_);
+}
+
 bool MainWindow::carry_out(menus::PredefinedAction action) { return win32::carry_out(action, window_); }
 
 bool MainWindow::press_menu_shortcut(WORD virtual_key, bool ctrl, bool alt, bool shift) {

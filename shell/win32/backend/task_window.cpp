@@ -1,5 +1,7 @@
 #include "backend/task_window.hpp"
 
+#include "backend/message_window.hpp"
+
 namespace corvel::shell::win32 {
 namespace {
 
@@ -8,15 +10,7 @@ constexpr UINT run_tasks_message = WM_APP + 1;
 
 }  // namespace
 
-TaskWindow::TaskWindow() {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = &TaskWindow::procedure;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = class_name;
-  RegisterClassExW(&window_class);  // fails harmlessly when registered before
-  window_ = CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, window_class.hInstance, this);
-}
+TaskWindow::TaskWindow() : window_(create_message_window(class_name, &TaskWindow::procedure, L"", this)) {}
 
 TaskWindow::~TaskWindow() {
   if (window_) DestroyWindow(window_);
@@ -44,11 +38,9 @@ void TaskWindow::run_pending() {
 }
 
 LRESULT CALLBACK TaskWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  } else if (message == run_tasks_message) {
-    if (auto* self = reinterpret_cast<TaskWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA))) self->run_pending();
+  auto* self = message_window_owner<TaskWindow>(window, message, lparam);
+  if (message == run_tasks_message) {
+    if (self) self->run_pending();
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "backend/instance_claim.hpp"
 #include "backend/main_window.hpp"
 #include "backend/monitors.hpp"
 #include "backend/runtime_environment.hpp"
@@ -70,6 +71,11 @@ std::optional<LogicalPosition> Win32Backend::cursor_position() const {
   if (!GetCursorPos(&cursor)) return std::nullopt;
   const UINT dpi = display_.monitor_dpi(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST));
   return LogicalPosition{to_logical(cursor.x, dpi), to_logical(cursor.y, dpi)};
+}
+
+std::expected<backend::InstanceClaimOutcome, std::string> Win32Backend::claim_instance(
+    const std::string& name, std::function<void()> on_second_start) {
+  return win32::claim_instance(name, std::move(on_second_start));
 }
 
 std::optional<std::string> Win32Backend::local_app_data() const {

@@ -26,6 +26,8 @@ class Win32Backend final : public backend::Backend {
   std::optional<backend::MonitorInfo> primary_monitor() const override;
   std::optional<LogicalPosition> cursor_position() const override;
   std::optional<std::string> local_app_data() const override;
+  std::expected<backend::InstanceClaimOutcome, std::string> claim_instance(
+      const std::string& name, std::function<void()> on_second_start) override;
   int run_loop(std::move_only_function<void()> on_ready) override;
   void exit_loop(int exit_code) override;
   void post(std::move_only_function<void()> task) override;

@@ -23,6 +23,7 @@ class FakeWindow final : public backend::NativeWindow {
   backend::WindowState flags{.visible = true, .focused = true, .decorated = true, .resizable = true,
                              .maximizable = true, .minimizable = true, .closable = true, .enabled = true};
   int maximize_toggles = 0;
+  int brought_forward = 0;
 
   std::string title() const override { return title_text; }
   LogicalPosition inner_position() const override { return inner_at; }
@@ -34,6 +35,7 @@ class FakeWindow final : public backend::NativeWindow {
   Theme theme() const override { return Theme::dark; }
   std::optional<backend::MonitorInfo> current_monitor() const override { return monitor_named("first"); }
   void toggle_maximize() override { ++maximize_toggles; }
+  void bring_forward() override { ++brought_forward; }
 
   static backend::MonitorInfo monitor_named(std::string name) {
     const bool first = name == "first";
@@ -101,6 +103,26 @@ class FakePlatform final : public backend::Backend {
   std::optional<backend::MonitorInfo> primary_monitor() const override { return FakeWindow::monitor_named("first"); }
   std::optional<LogicalPosition> cursor_position() const override { return LogicalPosition{5, 6}; }
   std::optional<std::string> local_app_data() const override { return std::string{"appdata"}; }
+
+  // The claim: what claim_instance answers, the names asked for, and the
+  // hand-over callback of the last claim given.
+  enum class Claim { granted, handed_over, failed } claim = Claim::granted;
+  std::vector<std::string> claimed_names;
+  std::function<void()> second_start;
+  std::expected<backend::InstanceClaimOutcome, std::string> claim_instance(
+      const std::string& name, std::function<void()> on_second_start) override {
+    claimed_names.push_back(name);
+    switch (claim) {
+      case Claim::granted:
+        second_start = std::move(on_second_start);
+        return std::make_unique<backend::InstanceClaim>();
+      case Claim::handed_over:
+        return backend::HandedOver{};
+      case Claim::failed:
+        break;
+    }
+    return std::unexpected(std::string{"no answer"});
+  }
 
   // Runs on_ready, then the queued steps (and whatever they post) until the
   // core asks to exit; -1 when it never does.

@@ -185,6 +185,56 @@ TEST_F(RuntimeTest, BridgeMessagesSpeakForTheCommittedPageOnlyWithItsToken) {
   EXPECT_THAT(answers, ElementsAre(refused, title, refused, refused, title, refused));
 }
 
+// One process per profile: what a start does with each answer of the claim,
+// and what the holder does when a later start hands over.
+class SingleInstanceTest : public RuntimeTest {
+ protected:
+  std::expected<int, ShellError> run_single(AppContext context = testing::make_test_context()) {
+    return detail::run_application(platform_, std::move(context), setup_hook(), page_load_hook(), true);
+  }
+};
+
+TEST_F(SingleInstanceTest, TheHolderBringsItsOpenWindowForwardAtEachLaterStart) {
+  then([this](auto& main) {
+    platform_.second_start();
+    platform_.second_start();
+    EXPECT_EQ(main.window->brought_forward, 2);
+    main.events->window_destroyed();
+    platform_.second_start();  // no window left: nothing to bring forward
+  });
+  ASSERT_EQ(run_single(), 0);
+  EXPECT_EQ(calls_.setups, 1);
+  // The profile folder "appdata/vud.izuvozudezir.ovazeru", hashed.
+  EXPECT_THAT(platform_.claimed_names, ElementsAre("corvel-2fcd3beb03006b71b43e21e3f354010c"));
+}
+
+TEST_F(SingleInstanceTest, AStartThatHandedOverEndsAtOnceWithExitCode0) {
+  platform_.claim = FakePlatform::Claim::handed_over;
+  ASSERT_EQ(run_single(), 0);
+  EXPECT_TRUE(platform_.created.empty());
+  EXPECT_EQ(calls_.setups, 0);
+}
+
+TEST_F(SingleInstanceTest, AStartThatCannotClaimRunsAllTheSame) {
+  platform_.claim = FakePlatform::Claim::failed;
+  then([](auto& main) { main.events->window_destroyed(); });
+  ASSERT_EQ(run_single(), 0);
+  EXPECT_EQ(platform_.created.size(), 1u);
+  EXPECT_EQ(calls_.setups, 1);
+}
+
+TEST_F(SingleInstanceTest, TheNameFollowsTheProfileFolderAndIsAskedForOnlyWhenSingle) {
+  then([](auto& main) { main.events->window_destroyed(); });
+  ASSERT_EQ(run(), 0);
+  EXPECT_TRUE(platform_.claimed_names.empty());
+
+  AppContext context = testing::make_test_context();
+  context.windows.at(0).data_directory = "/custom/profile";
+  platform_.steps.push_back([this] { platform_.created.back().events->window_destroyed(); });
+  ASSERT_EQ(run_single(std::move(context)), 0);
+  EXPECT_THAT(platform_.claimed_names, ElementsAre("corvel-2b1f7986933e5001b1afcd48ef015bfd"));
+}
+
 TEST_F(RuntimeTest, TheInternalOriginAnswersFromTheAssetSet) {
   then([](auto& main) {
     const auto response = main.events->internal_request("/settings");

@@ -7,8 +7,8 @@ WebView2 runtime, in the same setting as wine_e2e.py (same arguments):
                      --icon icons/icon.ico --tools tools [unittest arguments]
 
 The runtime reports failed processes of every kind, a page floods the
-message channel, and the MachineGuid registry value is missing, empty, huge
-or not text.
+message channel, the MachineGuid registry value is missing, empty, huge or
+not text, and the program is started a second time while it runs.
 """
 
 import hashlib
@@ -16,10 +16,12 @@ import json
 import pathlib
 import subprocess
 import sys
+import time
 import unittest
 
 import wine_e2e
 from wine_e2e import app_url, device_scripts, session
+from wine_session import RUN_TIMEOUT, read_log
 
 TITLE = "plugin:window|title"
 MEGABYTE = 1024 * 1024
@@ -196,6 +198,47 @@ class MachineGuid(unittest.TestCase):
                     self.assertEqual(record["installId"], install_id)
                     self.assertEqual(record["fingerprint"],
                                      hashlib.sha256((install_id + FINGERPRINT_TAIL).encode()).hexdigest())
+
+
+class SecondStart(unittest.TestCase):
+    """A second start while the program runs, minimized: it hands over and
+    ends; the running window comes back to the foreground."""
+
+    HAND_OVER_WAIT_MS = 8000
+
+    @classmethod
+    def setUpClass(cls):
+        with session() as wine:
+            first, log = wine.start({"steps": [
+                {"do": "content_loading", "source": app_url()},      # 0
+                {"do": "navigation_completed", "success": True},    # 1
+                {"do": "minimize_window"},                          # 2
+                {"do": "inspect_window"},                           # 3
+                {"do": "wait", "milliseconds": cls.HAND_OVER_WAIT_MS},
+                {"do": "inspect_window"},                           # 5
+                {"do": "close_window"},
+            ]})
+            deadline = time.monotonic() + RUN_TIMEOUT
+            while not any(entry.get("event") == "window" for entry in read_log(log)):
+                if first.poll() is not None or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            cls.second = wine.run({"steps": [{"do": "content_loading", "source": app_url()}]})
+            stdout, stderr = first.communicate(timeout=RUN_TIMEOUT)
+            cls.first_exit_code, cls.first_stderr = first.returncode, stderr
+            cls.windows = [entry for entry in read_log(log) if entry.get("event") == "window"]
+
+    def test_the_second_start_ends_with_exit_code_0_without_a_web_view(self):
+        self.assertEqual(self.second.exit_code, 0, self.second.describe())
+        self.assertEqual(self.second.log, [], "the second start made no web view")
+        self.assertNotIn("running beside", self.second.stderr)
+
+    def test_the_running_window_comes_back_to_the_foreground(self):
+        self.assertEqual(self.first_exit_code, 0, self.first_stderr)
+        self.assertEqual(len(self.windows), 2, self.windows)
+        before, after = self.windows
+        self.assertTrue(before["minimized"], before)
+        self.assertEqual((after["minimized"], after["visible"], after["foreground"]), (False, True, True), after)
 
 
 def record_of(script):

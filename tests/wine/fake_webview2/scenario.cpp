@@ -178,6 +178,9 @@ void Scenario::run_step(const Json& step) {
     const HeldModifiers modifiers(step);
     const KeyEventKind kind = step.value("alt", false) ? KeyEventKind::system_key_down : KeyEventKind::key_down;
     log_event("key_handled", {{"handled", controller_->press_key(kind, virtual_key)}});
+  } else if (action == "minimize_window") {
+    // The user puts the window away to the taskbar.
+    ShowWindow(controller_->parent(), SW_MINIMIZE);
   } else if (action == "close_window") {
     PostMessageW(controller_->parent(), WM_CLOSE, 0, 0);
   }

@@ -84,6 +84,8 @@ Json inspect_window(HWND window) {
       {"resizable", (style & WS_THICKFRAME) != 0},
       {"maximizable", (style & WS_MAXIMIZEBOX) != 0},
       {"visible", IsWindowVisible(window) != FALSE},
+      {"minimized", IsIconic(window) != FALSE},
+      {"foreground", GetForegroundWindow() == window},
       {"small_icon", icon_json(small_icon)},
   };
 }

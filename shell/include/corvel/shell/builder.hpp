@@ -41,6 +41,12 @@ class Builder {
   Builder&& set_setup_hook(SetupHook hook) &&;
   Builder& set_page_load_hook(PageLoadHook hook) &;
   Builder&& set_page_load_hook(PageLoadHook hook) &&;
+  // One process per profile: a start while another process of the user runs
+  // the application on the same profile folder hands over to it (its first
+  // open window comes forward) and ends with exit code 0, opening nothing.
+  // Off by default.
+  Builder& set_single_instance(bool single) &;
+  Builder&& set_single_instance(bool single) &&;
 
   // Builds the application from `context` and runs its event loop on the
   // calling thread. Returns only when the application cannot be built (no
@@ -54,6 +60,7 @@ class Builder {
 
   SetupHook setup_hook_;
   std::shared_ptr<const PageLoadHook> page_load_hook_;
+  bool single_instance_ = false;
 };
 
 }  // namespace corvel::shell

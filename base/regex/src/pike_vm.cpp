@@ -6,6 +6,7 @@
 // never by recursion.
 
 #include <algorithm>
+#include <cstring>
 
 #include "corvel/code_points.hpp"
 #include "corvel/ecmascript_unicode.hpp"
@@ -19,12 +20,25 @@ constexpr char32_t no_character = 0xFFFFFFFF;
 
 struct ThreadList {
   std::vector<std::uint32_t> pcs;
-  std::vector<std::int64_t> slots;  // pcs.size() rows of slot_count values
+  // pcs.size() rows of slot_count values, in a buffer that only grows: a
+  // program with many captures copies whole rows at every step, so a row is
+  // one memcpy into room that is already there.
+  std::vector<std::int64_t> slot_buffer;
 
-  void clear() {
-    pcs.clear();
-    slots.clear();
+  const std::int64_t* row(std::size_t thread, std::size_t slot_count) const {
+    return slot_buffer.data() + thread * slot_count;
   }
+
+  void add(std::uint32_t pc, const std::vector<std::int64_t>& slots) {
+    const std::size_t offset = pcs.size() * slots.size();
+    if (offset + slots.size() > slot_buffer.size()) {
+      slot_buffer.resize(std::max(2 * slot_buffer.size(), offset + slots.size()));
+    }
+    std::memcpy(slot_buffer.data() + offset, slots.data(), slots.size() * sizeof(std::int64_t));
+    pcs.push_back(pc);
+  }
+
+  void clear() { pcs.clear(); }
 };
 
 class Vm {
@@ -53,7 +67,7 @@ class Vm {
       const Step after = here.character == no_character ? here : decode(position + here.length);
       for (std::size_t t = 0; t < current.pcs.size(); ++t) {
         const Instruction& in = program_.code[current.pcs[t]];
-        const std::int64_t* thread_slots = current.slots.data() + t * slot_count_;
+        const std::int64_t* thread_slots = current.row(t, slot_count_);
         if (in.op == Op::match) {
           matched = true;
           if (!want_captures) return true;
@@ -160,8 +174,7 @@ class Vm {
             alive = assertion_holds(static_cast<AssertionKind>(in.x), position, previous, following);
             break;
           default:
-            list.pcs.push_back(pc);
-            list.slots.insert(list.slots.end(), work_.begin(), work_.end());
+            list.add(pc, work_);
             alive = false;
             break;
         }

@@ -94,5 +94,17 @@ void BM_LongPathSegmentWildcards(benchmark::State& state) {
   long_path(state, "https://zovudaveziva.example/segment{/:segment}+/end");
 }
 BENCHMARK(BM_LongPathSegmentWildcards)->RangeMultiplier(8)->Range(1 << 10, 1 << 19);
+// Wildcards in a row that cannot match a path of many dots: the direct
+// matcher's search runs out of its budget and the regular expression engine
+// decides.
+void BM_LongPathWildcardsInARow(benchmark::State& state) {
+  const auto pattern = corvel::UrlPattern::compile("https://zovudaveziva.example/*.*.*.*.*/end").value();
+  std::string path = "/";
+  while (path.size() < static_cast<std::size_t>(state.range(0))) path += "a.";
+  const auto url = corvel::Url::parse("https://zovudaveziva.example" + path).value();
+  for (auto _ : state) benchmark::DoNotOptimize(pattern.test(url));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * path.size()));
+}
+BENCHMARK(BM_LongPathWildcardsInARow)->RangeMultiplier(8)->Range(1 << 10, 1 << 16);
 
 }  // namespace

@@ -95,8 +95,8 @@ class Text {
 class Ends {
  public:
   Ends() = default;
-  Ends(const Text& text, Kind kind, std::size_t from, char delimiter) : text_(&text), kind_(kind) {
-    const std::size_t limit = text.reach(kind, from, delimiter);
+  // `limit` is text.reach(kind, from, delimiter).
+  Ends(const Text& text, Kind kind, std::size_t from, std::size_t limit) : text_(&text), kind_(kind) {
     if (kind == Kind::segment) {
       if (limit == from) return;
       next_ = text.next(from);
@@ -141,10 +141,7 @@ class Run {
   bool gave_up() const { return gave_up_; }
 
   bool match_from(std::size_t index, std::size_t at) {
-    if (gave_up_ || ++steps_ > budget_) {
-      gave_up_ = true;
-      return false;
-    }
+    if (!charge(1)) return false;
     if (index == pieces_.size()) return at == text_.size();
     const Piece& piece = pieces_[index];
     if (piece.kind == Kind::fixed) return match_fixed(piece, index, at);
@@ -157,6 +154,22 @@ class Run {
 
  private:
   bool starts_with(std::size_t at, std::string_view text) const { return text_.starts_with(at, text, ignore_case_); }
+
+  // Counts `cost` steps of work (a call, an end tried, a character scanned)
+  // against the budget, so that the whole search stays within it; false once
+  // it is spent.
+  bool charge(std::size_t cost) {
+    steps_ += cost;
+    if (steps_ > budget_) gave_up_ = true;
+    return !gave_up_;
+  }
+
+  // The ends of a wildcard starting at `from`, its scan charged.
+  std::optional<Ends> ends_from(Kind kind, std::size_t from) {
+    const std::size_t limit = text_.reach(kind, from, delimiter_);
+    if (!charge(limit - from)) return std::nullopt;
+    return Ends(text_, kind, from, limit);
+  }
 
   void set_group(const Piece& piece, std::optional<RegexCapture> value) {
     if (!groups_.empty()) groups_[piece.group] = value;
@@ -175,6 +188,7 @@ class Run {
       case PartModifier::one_or_more: {
         std::size_t count = 0;
         while (starts_with(at + count * length, piece.text)) ++count;
+        if (!charge(count)) return false;
         const std::size_t minimum = piece.modifier == PartModifier::one_or_more ? 1 : 0;
         for (std::size_t n = count + 1; n-- > minimum;) {
           if (match_from(index + 1, at + n * length)) return true;
@@ -192,8 +206,10 @@ class Run {
     if (starts_with(at, piece.prefix)) {
       const std::size_t start = at + piece.prefix.size();
       const bool bare = piece.prefix.empty() && piece.suffix.empty();
-      Ends ends(text_, piece.kind, start, delimiter_);
-      while (const auto end = ends.take()) {
+      auto ends = ends_from(piece.kind, start);
+      if (!ends) return false;
+      while (const auto end = ends->take()) {
+        if (!charge(1)) return false;
         // An optional group may not match the empty string.
         if (optional && bare && *end == start) continue;
         if (!starts_with(*end, piece.suffix)) continue;
@@ -211,6 +227,7 @@ class Run {
   // anywhere the wildcard itself could, tried longest first.
   bool match_bare_repetition(const Piece& piece, std::size_t index, std::size_t at) {
     const std::size_t limit = text_.reach(piece.kind, at, delimiter_);
+    if (!charge(limit - at)) return false;
     const bool needs_one = piece.kind == Kind::segment && piece.modifier == PartModifier::one_or_more;
     if (needs_one && limit == at) return false;
     const std::size_t lowest = needs_one ? text_.next(at) : at;
@@ -234,17 +251,17 @@ class Run {
         Ends children;
       };
       std::vector<Frame> stack;
-      stack.push_back({start, true, Ends(text_, piece.kind, start, delimiter_)});
+      auto root = ends_from(piece.kind, start);
+      if (!root) return false;
+      stack.push_back({start, true, *root});
       while (!stack.empty()) {
         if (auto child = stack.back().children.take()) {
-          if (++steps_ > budget_) {
-            gave_up_ = true;
-            return false;
-          }
+          if (!charge(1)) return false;
           Ends grandchildren;
           if (starts_with(*child, piece.suffix) && starts_with(*child + piece.suffix.size(), piece.prefix)) {
-            grandchildren =
-                Ends(text_, piece.kind, *child + piece.suffix.size() + piece.prefix.size(), delimiter_);
+            auto found = ends_from(piece.kind, *child + piece.suffix.size() + piece.prefix.size());
+            if (!found) return false;
+            grandchildren = *found;
           }
           stack.push_back({*child, false, grandchildren});
           continue;

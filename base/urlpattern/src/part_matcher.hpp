@@ -7,9 +7,10 @@
 // groups are exactly the ones the regular expression would capture.
 //
 // The search is plain backtracking within a step budget proportional to the
-// input; a part list and input that exhaust it (possible only with several
-// wildcards in a row) report gave_up and the caller falls back to the
-// linear-time regular expression engine.
+// input, against which every call, every end tried and every character a
+// wildcard's scan passes counts; a part list and input that exhaust it
+// (possible only with several wildcards in a row) report gave_up and the
+// caller falls back to the linear-time regular expression engine.
 
 #include <cstddef>
 #include <optional>

@@ -168,7 +168,8 @@ def main():
     xvfb = None
     if not os.environ.get("DISPLAY"):
         os.environ["DISPLAY"] = ":%d" % (200 + os.getpid() % 300)
-        xvfb = subprocess.Popen(["Xvfb", os.environ["DISPLAY"], "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+        xvfb = subprocess.Popen(["Xvfb", os.environ["DISPLAY"], "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                                 "-noreset"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1)
     server = Server(options.port)

@@ -72,7 +72,7 @@ namespace corvel::regex_detail {
 // Programs (and the VM's per-match state) are kept small: beyond this many
 // instructions, or instructions times slots, the pattern is refused.
 inline constexpr std::size_t max_program_size = 20000;
-inline constexpr std::size_t max_thread_state = std::size_t{1} << 20;
+inline constexpr std::size_t max_thread_state = std::size_t{1} << 16;
 
 std::expected<Regex::Program, std::string> compile_program(const ParsedRegex& parsed, bool ignore_case);
 

@@ -106,6 +106,18 @@ TEST(Regex, RefusesPatternsTooLargeOrTooDeep) {
   EXPECT_FALSE(Regex::compile(std::string(1000, '(') + std::string(1000, ')')));
   EXPECT_FALSE(Regex::compile(std::string(1000, '[') + std::string(1000, ']')));
   EXPECT_TRUE(Regex::compile(std::string(30, '(') + "a" + std::string(30, ')')));
+  // Each thread of the VM carries every capture slot, so instructions times
+  // slots bounds the work per input character: 40 groups in a row pass, 200
+  // (a URL pattern of 200 wildcards) do not.
+  const auto groups = [](int count) {
+    std::string pattern;
+    for (int i = 0; i < count; ++i) pattern += "(.*)";
+    return pattern;
+  };
+  EXPECT_TRUE(Regex::compile(groups(40)));
+  const auto refused = Regex::compile(groups(200));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "invalid regular expression: regular expression is too large");
 }
 
 // Patterns that make backtracking engines take exponential time finish in one

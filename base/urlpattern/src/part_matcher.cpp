@@ -186,6 +186,8 @@ class Run {
         return match_from(index + 1, at);
       case PartModifier::zero_or_more:
       case PartModifier::one_or_more: {
+        // Repetitions of nothing match nothing, however many there are.
+        if (length == 0) return match_from(index + 1, at);
         std::size_t count = 0;
         while (starts_with(at + count * length, piece.text)) ++count;
         if (!charge(count)) return false;

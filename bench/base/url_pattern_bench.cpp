@@ -67,6 +67,16 @@ void BM_CompileRemotePattern(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileRemotePattern);
 
+// With ignoreCase every class of the generated expressions takes its case
+// variants when it compiles.
+void BM_CompileIgnoreCasePattern(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(corvel::UrlPattern::compile("https://*.zovudaveziva.example/:section/(\\d+)/*?q=:query",
+                                                         corvel::UrlPatternOptions{true}));
+  }
+}
+BENCHMARK(BM_CompileIgnoreCasePattern);
+
 // Named groups, a custom regexp group and a wildcard, with exec's results.
 void BM_ExecWithRegexpGroup(benchmark::State& state) {
   const auto pattern =

@@ -1,6 +1,8 @@
 #include "char_set.hpp"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "corvel/ecmascript_unicode.hpp"
 #include "unicode_tables.hpp"
@@ -68,24 +70,52 @@ CharSet CharSet::intersection(const CharSet& other) const {
   return out;
 }
 
+namespace {
+
+using ecmascript::tables::CaseFolding;
+
+// The foldings again, ordered by the value folded to: each fold group's
+// members side by side, and a lookup from a set's ranges to the code points
+// that fold into them.
+std::span<const CaseFolding> foldings_by_folded() {
+  static const std::vector<CaseFolding> sorted = [] {
+    std::vector<CaseFolding> out(ecmascript::tables::case_foldings.begin(), ecmascript::tables::case_foldings.end());
+    std::stable_sort(out.begin(), out.end(), [](const CaseFolding& a, const CaseFolding& b) { return a.folded < b.folded; });
+    return out;
+  }();
+  return sorted;
+}
+
+}  // namespace
+
 CharSet CharSet::case_closure() const {
   // Code points fold in small groups; a group joins the set as soon as one
-  // of its members (or the folded value itself) is in it.
+  // of its members (or the folded value itself) is in it. Only the foldings
+  // inside the set's ranges are visited, so a small class costs a few
+  // lookups, not a pass over the whole table.
+  const auto by_code_point = ecmascript::tables::case_foldings;
+  const auto by_folded = foldings_by_folded();
   std::vector<char32_t> joined_folds;
-  for (const ecmascript::tables::CaseFolding& f : ecmascript::tables::case_foldings) {
-    if (contains(f.code_point) || contains(f.folded)) joined_folds.push_back(f.folded);
+  for (const Range& r : ranges_) {
+    auto member = std::lower_bound(by_code_point.begin(), by_code_point.end(), r.first,
+                                   [](const CaseFolding& f, char32_t value) { return f.code_point < value; });
+    for (; member != by_code_point.end() && member->code_point <= r.last; ++member) {
+      joined_folds.push_back(member->folded);
+    }
+    auto target = std::lower_bound(by_folded.begin(), by_folded.end(), r.first,
+                                   [](const CaseFolding& f, char32_t value) { return f.folded < value; });
+    for (; target != by_folded.end() && target->folded <= r.last; ++target) joined_folds.push_back(target->folded);
   }
   if (joined_folds.empty()) return *this;
   std::sort(joined_folds.begin(), joined_folds.end());
+  joined_folds.erase(std::unique(joined_folds.begin(), joined_folds.end()), joined_folds.end());
   CharSet out = *this;
-  std::vector<Range> extra;
-  for (const ecmascript::tables::CaseFolding& f : ecmascript::tables::case_foldings) {
-    if (std::binary_search(joined_folds.begin(), joined_folds.end(), f.folded)) {
-      extra.push_back({f.code_point, f.code_point});
-      extra.push_back({f.folded, f.folded});
-    }
+  for (char32_t folded : joined_folds) {
+    out.ranges_.push_back({folded, folded});
+    const auto group = std::equal_range(by_folded.begin(), by_folded.end(), CaseFolding{0, folded},
+                                        [](const CaseFolding& a, const CaseFolding& b) { return a.folded < b.folded; });
+    for (auto it = group.first; it != group.second; ++it) out.ranges_.push_back({it->code_point, it->code_point});
   }
-  out.ranges_.insert(out.ranges_.end(), extra.begin(), extra.end());
   out.normalize();
   return out;
 }

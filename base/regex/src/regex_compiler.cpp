@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 
 #include "corvel/ecmascript_unicode.hpp"
@@ -58,8 +59,14 @@ class Compiler {
     ClassMatcher matcher;
     matcher.set = ignore_case_ ? set.case_closure() : set;
     matcher.negated = negated;
-    for (char32_t c = 0; c < 128; ++c) {
-      if (matcher.set.contains(c) != negated) matcher.ascii[c >> 6] |= std::uint64_t{1} << (c & 63);
+    for (const CharSet::Range& r : matcher.set.ranges()) {
+      if (r.first >= 128) break;
+      for (char32_t c = r.first; c <= std::min<char32_t>(r.last, 127); ++c) {
+        matcher.ascii[c >> 6] |= std::uint64_t{1} << (c & 63);
+      }
+    }
+    if (negated) {
+      for (std::uint64_t& bits : matcher.ascii) bits = ~bits;
     }
     program_.classes.push_back(std::move(matcher));
     return static_cast<std::uint32_t>(program_.classes.size() - 1);

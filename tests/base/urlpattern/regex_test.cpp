@@ -3,10 +3,14 @@
 // with the "v" flag (and "i" where marked).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "corvel/code_points.hpp"
+#include "corvel/ecmascript_unicode.hpp"
 #include "corvel/regex.hpp"
 
 namespace corvel {
@@ -82,10 +86,48 @@ TEST(Regex, MatchesAndCapturesLikeEcmaScript) {
       {"\\w", "\xC5\xBF", true, {"\xC5\xBF"}},
       {"k", "\xE2\x84\xAA", true, {"\xE2\x84\xAA"}},
       {"\xC3\xA9", "\xC3\x89", true, {"\xC3\x89"}},
+      {"[k]", "\xE2\x84\xAA", true, {"\xE2\x84\xAA"}},
+      {"[\u212A]+", "kK", true, {"kK"}},
+      {"[^k]", "\xE2\x84\xAA", true, {}},
   };
   for (const ExecCase& c : cases) {
     EXPECT_EQ(run(c), c.expected) << "/" << c.pattern << "/" << (c.ignore_case ? "vi" : "v") << " on \"" << c.input
                                   << "\"";
+  }
+}
+
+// With "i", a class matches a code point exactly when some member of the class
+// has the same simple case folding; checked over every code point that any
+// case folding involves, for classes that hold fold sources, fold targets,
+// both, or none.
+TEST(Regex, CaseInsensitiveClassesMatchEveryCaseVariant) {
+  constexpr char32_t last_folding = 0x1E943;
+  const auto is_surrogate = [](char32_t c) { return c >= 0xD800 && c <= 0xDFFF; };
+  const auto utf8 = [](char32_t c) {
+    std::string out;
+    code_points::append_utf8(out, c);
+    return out;
+  };
+  for (const char* members : {"k", "\\u212A", "a-z", "\\u00C0-\\u00FF", "\\u0370-\\u03FF\\u1E9E", "\\d\\-\\/",
+                              "\\u{10400}-\\u{1044F}", "\\u{1E900}-\\u{1E943}"}) {
+    const std::string source = std::string("^[") + members + "]$";
+    const auto exact = Regex::compile(source);
+    const auto folded = Regex::compile(source, RegexFlags{true});
+    ASSERT_TRUE(exact && folded) << source;
+    std::set<char32_t> joined_folds;
+    for (char32_t c = 0; c <= last_folding; ++c) {
+      if (!is_surrogate(c) && exact->test(utf8(c))) joined_folds.insert(ecmascript::simple_case_fold(c));
+    }
+    int mismatches = 0;
+    for (char32_t c = 0; c <= last_folding && mismatches < 5; ++c) {
+      if (is_surrogate(c)) continue;
+      const bool expected = joined_folds.contains(ecmascript::simple_case_fold(c));
+      if (folded->test(utf8(c)) != expected) {
+        ++mismatches;
+        ADD_FAILURE() << source << " with \"i\" on U+" << std::hex << static_cast<std::uint32_t>(c) << ": expected "
+                      << (expected ? "a match" : "no match");
+      }
+    }
   }
 }
 

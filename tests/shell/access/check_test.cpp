@@ -201,7 +201,11 @@ TEST(OriginClassification, LocalPagesAreTheShellsOwnAndTheFrontendsOrigin) {
       {"https://www.zovudaveziva.example/", false, false},
       {"http://corvel.localhost/", true, true},
       {"https://corvel.localhost/page", true, true},
-      {"https://corvel.localhost:8080/", true, true},
+      // Another port is another local server's, never the shell's.
+      {"https://corvel.localhost:8080/", false, false},
+      {"http://corvel.localhost:8000/", false, false},
+      {"https://corvel.localhost:443/", true, true},
+      {"http://asset.localhost:8000/x.png", false, false},
       {"ws://corvel.localhost/", false, false},
       {"https://corvel.localhost.evil.example/", false, false},
       {"https://evilcorvel.localhost/", false, false},

@@ -10,8 +10,13 @@ namespace {
 constexpr std::string_view localhost_suffix = ".localhost";
 
 // The internal origin uses https for pages that use https and http for the
-// rest, so a page can only be on it under one of the two web schemes.
-bool has_web_scheme(const Url& url) { return url.scheme() == "https" || url.scheme() == "http"; }
+// rest, on the scheme's own port: a page can only be on it under one of the
+// two web schemes and without a port of its own. Any other port of a
+// ".localhost" name is some other local server's, which the engine reaches
+// over the loopback interface, and none of the shell's.
+bool on_internal_scheme_and_port(const Url& url) {
+  return (url.scheme() == "https" || url.scheme() == "http") && !url.port_number();
+}
 
 bool same_scheme_host_port(const Url& a, const Url& b) {
   return a.scheme() == b.scheme() && a.has_host() && b.has_host() && a.hostname() == b.hostname() &&
@@ -27,11 +32,11 @@ bool is_registered_scheme_host(std::string_view host, const std::vector<std::str
 }  // namespace
 
 RequestOrigin classify_origin(Url page_url, const OriginRules& rules) {
-  const bool web_scheme = has_web_scheme(page_url);
+  const bool internal_scheme = on_internal_scheme_and_port(page_url);
   const std::string_view host = page_url.hostname();
-  const bool local = (web_scheme && host == internal_host) ||
+  const bool local = (internal_scheme && host == internal_host) ||
                      (rules.frontend_url && same_scheme_host_port(page_url, *rules.frontend_url)) ||
-                     (web_scheme && is_registered_scheme_host(host, rules.registered_schemes));
+                     (internal_scheme && is_registered_scheme_host(host, rules.registered_schemes));
   // Without a frontend URL the frontend is the internal origin, which the
   // first test already covers.
   if (local) return RequestOrigin::local();

@@ -35,9 +35,14 @@ std::optional<std::uint64_t> usable_id(const Json& message) {
   return id <= max_request_id ? std::optional{id} : std::nullopt;
 }
 
-// The id of a request too large to parse, when it comes first in the form
-// the page side writes ({"id":7,...}), so that its refusal reaches the
-// invocation that is waiting for it.
+std::string dump(const Json& value) {
+  // Texts from the window system may hold invalid UTF-8; they are replaced
+  // rather than allowed to throw.
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> leading_id(std::string_view body) {
   constexpr std::string_view opening = R"({"id":)";
   if (!body.starts_with(opening)) {
@@ -56,14 +61,6 @@ std::optional<std::uint64_t> leading_id(std::string_view body) {
   return digits > 0 && ends && id <= max_request_id ? std::optional{id} : std::nullopt;
 }
 
-std::string dump(const Json& value) {
-  // Texts from the window system may hold invalid UTF-8; they are replaced
-  // rather than allowed to throw.
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-}  // namespace
-
 std::expected<Request, DecodeFailure> decode_request(std::string_view body) {
   if (body.size() > max_request_bytes) {
     return std::unexpected(DecodeFailure{leading_id(body), "request too large: " + std::to_string(body.size()) +
@@ -72,7 +69,7 @@ std::expected<Request, DecodeFailure> decode_request(std::string_view body) {
   }
   auto message = parse_bounded(body);
   if (!message) {
-    return std::unexpected(malformed(std::nullopt, "not JSON, or nested deeper than " +
+    return std::unexpected(malformed(leading_id(body), "not JSON, or nested deeper than " +
                                                        std::to_string(max_request_depth) + " levels"));
   }
   if (!message->is_object()) {

@@ -43,6 +43,12 @@ struct DecodeFailure {
 
 std::expected<Request, DecodeFailure> decode_request(std::string_view body);
 
+// The id of a request that cannot be parsed (too large, not JSON, a lone
+// surrogate, nested too deep), when it comes first in the form the page side
+// writes ({"id":7,...}), so that its refusal reaches the invocation that is
+// waiting for it.
+std::optional<std::uint64_t> leading_id(std::string_view body);
+
 std::string encode_success(std::uint64_t id, const Json& value);
 std::string encode_failure(std::optional<std::uint64_t> id, std::string_view message);
 

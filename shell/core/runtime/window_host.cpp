@@ -84,7 +84,7 @@ void WindowHost::bridge_message(std::string_view token, std::string_view body, b
   try {
     answer = runtime_.answer_bridge_message(*this, body, session_.top_document_url(token));
   } catch (const std::exception& error) {
-    answer = bridge::encode_failure(std::nullopt, std::string{"internal error: "} + error.what());
+    answer = bridge::encode_failure(bridge::leading_id(body), std::string{"internal error: "} + error.what());
   }
   reply(std::move(answer));
 }

@@ -45,9 +45,15 @@ const std::string bad_key = "malformed request: \"key\" must be a string";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedRequest,
-    ::testing::Values(MalformedCase{"", std::nullopt, not_json}, MalformedCase{"{\"id\":1,", std::nullopt, not_json},
+    // A request the parser refuses still names the id it opens with, so
+    // that the invocation waiting for it hears why.
+    ::testing::Values(MalformedCase{"", std::nullopt, not_json}, MalformedCase{"{\"id\":1,", 1, not_json},
                       MalformedCase{"\xff", std::nullopt, not_json},
-                      MalformedCase{"{\"id\":1,\"key\":\"\xc3\x28\"}", std::nullopt, not_json},
+                      MalformedCase{"{\"id\":1,\"key\":\"\xc3\x28\"}", 1, not_json},
+                      MalformedCase{R"({"id":4,"key":"k","args":"\ud83d"})", 4, not_json},
+                      MalformedCase{R"({"key":"k","id":4,"args":"\ud83d"})", std::nullopt, not_json},
+                      MalformedCase{R"({"id":5,"key":"k","args":)" + std::string(64, '[') + std::string(64, ']') + "}", 5,
+                                    not_json},
                       MalformedCase{std::string(65, '[') + std::string(65, ']'), std::nullopt, not_json},
                       MalformedCase{"[1]", std::nullopt, "malformed request: not a JSON object"},
                       MalformedCase{"\"text\"", std::nullopt, "malformed request: not a JSON object"},

@@ -313,6 +313,7 @@ class Modules(EndToEnd):
         self.assertEqual(page, {
             "pings": [1, 2, 4],  # not the one to another web view, nor the one after unlisten
             "once": ["first"],
+            "awkward": ['{"__proto__":{"a":1},"b":[{"__proto__":2}]}'],
             "reserved": 'event name "corvel:window-resized" is reserved for the shell\'s own events',
             "frozen": True,
         })

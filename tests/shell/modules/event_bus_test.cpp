@@ -43,10 +43,10 @@ TEST(EventBus, DeliversOneScriptPerWebViewToTheListenersOfTheName) {
   const auto deliveries = bus.emit(EventTarget{}, "ping", Json{{"n", 1}});
   ASSERT_EQ(deliveries.size(), 2u);
   EXPECT_EQ(deliveries[0].webview_label, "main");
-  EXPECT_EQ(deliveries[0].script, "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(\"ping\",{\"n\":1},[[" +
+  EXPECT_EQ(deliveries[0].script, "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(\"ping\",\"{\\\"n\\\":1}\",[[" +
                                       std::to_string(first) + ",7],[" + std::to_string(second) + ",8]])");
   EXPECT_EQ(deliveries[1].webview_label, "side");
-  EXPECT_EQ(deliveries[1].script, "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(\"ping\",{\"n\":1},[[" +
+  EXPECT_EQ(deliveries[1].script, "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(\"ping\",\"{\\\"n\\\":1}\",[[" +
                                       std::to_string(side) + ",1]])");
   EXPECT_TRUE(bus.emit(EventTarget{}, "nobody", nullptr).empty());
 }
@@ -114,7 +114,7 @@ TEST(EventBus, ListenRefusesBadNamesHandlersAndTooManyListeners) {
 TEST(EventBus, PayloadsAreEmbeddedAsInertScriptText) {
   EventBus bus;
   bus.listen("main", "main", "e", 1).value();
-  const Json payload{{"text", "</script>\u2028\"'\\"}, {"bad", std::string{"\xff"}}};
+  const Json payload{{"text", "</script>\u2028\"'\\"}, {"bad", std::string{"\xff"}}, {"__proto__", {{"a", 1}}}};
   const auto deliveries = bus.emit(EventTarget{}, "e", payload);
   ASSERT_EQ(deliveries.size(), 1u);
   const std::string& script = deliveries[0].script;
@@ -123,8 +123,14 @@ TEST(EventBus, PayloadsAreEmbeddedAsInertScriptText) {
   for (const char c : script) {
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(static_cast<unsigned char>(c));
   }
-  EXPECT_NE(script.find(R"("</script>\u2028\"'\\")"), std::string::npos) << script;
-  EXPECT_NE(script.find(R"("bad":"\ufffd")"), std::string::npos) << script;
+  // The arguments read back as JSON: the payload is its JSON text, which the
+  // page parses, so that no key means anything to the script itself.
+  const std::string_view call = "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(";
+  ASSERT_TRUE(script.starts_with(call) && script.ends_with(")")) << script;
+  const Json arguments = Json::parse("[" + script.substr(call.size(), script.size() - call.size() - 1) + "]");
+  ASSERT_TRUE(arguments[1].is_string()) << script;
+  EXPECT_EQ(Json::parse(arguments[1].get<std::string>()),
+            (Json{{"text", "</script>\u2028\"'\\"}, {"bad", "\uFFFD"}, {"__proto__", {{"a", 1}}}}));
 }
 
 TEST(WindowEvents, PayloadsCarryLogicalAndPhysicalPixels) {

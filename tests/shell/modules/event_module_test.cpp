@@ -20,8 +20,8 @@ TEST(EventModule, EmitReachesListenersOfEveryWebViewAndEmitToOnlyTheTarget) {
   const Json side_listener = harness.call("event", "listen", Json{{"event", "quote"}, {"handler", 1}}, "side").value();
 
   EXPECT_EQ(harness.call("event", "emit", Json{{"event", "quote"}, {"payload", {{"price", 1.5}}}}), Json(nullptr));
-  const auto expected_main = dispatch_of(R"("quote",{"price":1.5},[[)" + main_listener.dump() + ",4]]");
-  const auto expected_side = dispatch_of(R"("quote",{"price":1.5},[[)" + side_listener.dump() + ",1]]");
+  const auto expected_main = dispatch_of(R"("quote","{\"price\":1.5}",[[)" + main_listener.dump() + ",4]]");
+  const auto expected_side = dispatch_of(R"("quote","{\"price\":1.5}",[[)" + side_listener.dump() + ",1]]");
   ASSERT_EQ(harness.sink.evaluated.size(), 2u);
   EXPECT_EQ(harness.sink.evaluated[0], std::pair(std::string{"main"}, expected_main));
   EXPECT_EQ(harness.sink.evaluated[1], std::pair(std::string{"side"}, expected_side));
@@ -34,7 +34,7 @@ TEST(EventModule, EmitReachesListenersOfEveryWebViewAndEmitToOnlyTheTarget) {
   ASSERT_EQ(harness.sink.evaluated.size(), 3u);
   for (const auto& [webview, script] : harness.sink.evaluated) {
     EXPECT_EQ(webview, "side");
-    EXPECT_EQ(script, dispatch_of(R"("quote",null,[[)" + side_listener.dump() + ",1]]"));
+    EXPECT_EQ(script, dispatch_of(R"("quote","null",[[)" + side_listener.dump() + ",1]]"));
   }
 
   harness.sink.evaluated.clear();

@@ -205,7 +205,7 @@ class Modules(unittest.TestCase):
         scripts = [entry["script"] for entry in self.program_run.calls("WebView.ExecuteScript")
                    if "__CORVEL_EVENTS__" in (entry.get("script") or "")]
         self.assertEqual(scripts, [
-            'window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch("app:ping",{"n":1},[[1,7]])',
+            'window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch("app:ping","{\\"n\\":1}",[[1,7]])',
         ])
 
     def test_every_document_gets_the_event_module(self):

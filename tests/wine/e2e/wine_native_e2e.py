@@ -27,8 +27,8 @@ def dispatched(run):
         script = entry.get("script") or ""
         if not script.startswith(DISPATCH):
             continue
-        arguments, end = decoder.raw_decode("[" + script[len(DISPATCH):-1] + "]")
-        events.append(tuple(arguments))
+        (name, payload_json, pairs), end = decoder.raw_decode("[" + script[len(DISPATCH):-1] + "]")
+        events.append((name, json.loads(payload_json), pairs))
     return events
 
 

@@ -91,7 +91,11 @@ std::vector<Delivery> EventBus::emit(const EventTarget& target, std::string_view
       continue;
     }
     if (arguments.empty()) {
-      arguments = script_json(event) + "," + script_json(payload);
+      // The payload goes as its JSON text, for the page to parse: read as a
+      // script literal, a "__proto__" key would set the object's prototype
+      // instead of making a key.
+      arguments = script_json(event) + "," +
+                  script_json(payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     deliveries.push_back(Delivery{
         webview.webview_label,

@@ -5,7 +5,7 @@
 // page-side dispatcher (events.js):
 //
 //   window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(
-//       <event name>, <payload>, [[<listener id>, <handler>], ...])
+//       <event name>, <payload's JSON text>, [[<listener id>, <handler>], ...])
 //
 // `handler` is the number the page chose for its callback when it listened,
 // so an event that arrives before the page has its listener id still finds

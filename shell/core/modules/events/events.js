@@ -14,6 +14,7 @@
   var defineProperty = Object.defineProperty;
   var setTimer = window.setTimeout.bind(window);
   var isArray = Array.isArray;
+  var parse = JSON.parse;
 
   var callbacks = create(null); // handler number -> function
   var nextHandler = 1;
@@ -76,13 +77,15 @@
     });
   }
 
-  // Called by the shell: `pairs` lists [listener id, handler number]. A
-  // callback that throws does not keep the others from their event; its
-  // error is reported as an uncaught one.
-  function dispatch(event, payload, pairs) {
-    if (!isArray(pairs)) {
+  // Called by the shell: `payloadJson` is the payload's JSON text, `pairs`
+  // lists [listener id, handler number]. A callback that throws does not
+  // keep the others from their event; its error is reported as an uncaught
+  // one.
+  function dispatch(event, payloadJson, pairs) {
+    if (!isArray(pairs) || typeof payloadJson !== "string") {
       return;
     }
+    var payload = parse(payloadJson);
     for (var i = 0; i < pairs.length; i++) {
       var callback = callbacks[pairs[i][1]];
       if (typeof callback !== "function") {

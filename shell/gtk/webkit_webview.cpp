@@ -1,5 +1,7 @@
 #include "gtk/webkit_webview.hpp"
 
+#include <cstdio>
+
 #include <malloc.h>
 
 namespace corvel::shell::gtk {
@@ -151,14 +153,17 @@ gboolean WebkitNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecis
 }
 
 void WebkitNativeWebview::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                                    gpointer) {
+                                                    gpointer data) {
   // The page's renderer crashed or was killed for its memory: load the page
   // again in a new one, which brings its own page-load notifications (and so
   // the device record) and a fresh page token. Left alone, the web view would
   // stay blank. An end the shell asked for itself is no failure.
-  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-    webkit_web_view_reload(view);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  if (!static_cast<WebkitNativeWebview*>(data)->renderer_restarts_.allow_reload(RendererRestarts::Clock::now())) {
+    std::fprintf(stderr, "the page's renderer keeps failing; not loading the page again\n");
+    return;
   }
+  webkit_web_view_reload(view);
 }
 
 gboolean WebkitNativeWebview::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {

@@ -13,6 +13,7 @@
 
 #include "gtk/gobject_ref.hpp"
 #include "runtime/backend.hpp"
+#include "runtime/renderer_restarts.hpp"
 
 namespace corvel::shell::gtk {
 
@@ -58,6 +59,7 @@ class WebkitNativeWebview final : public backend::NativeWebview {
   GObjectRef<WebKitUserContentManager> content_manager_;
   GObjectRef<WebKitWebView> view_;
   bool devtools_ = false;
+  RendererRestarts renderer_restarts_;
   // Between the start of a navigation and its commit the web view's URI is
   // the new one while the old document is still shown.
   bool provisional_ = false;

@@ -124,6 +124,28 @@ class RendererCrash(EndToEnd):
         self.assertEqual(self.shell.hook_lines()[-2:], ["page-load started " + url, "page-load finished " + url])
         self.assertEqual(self.shell.close_window(), 0, self.shell.log())
 
+    def test_a_renderer_that_keeps_dying_is_not_restarted_for_ever(self):
+        self.shell.start("faults_renderer.html")
+        self.shell.report()
+        before = self.shell.window()
+        pid, killed = self.shell.process.pid, []
+
+        def kill_the_renderer():
+            (renderer,) = wait_until(lambda: [p for p in web_processes(pid) if p not in killed], 20, "no web process")
+            os.kill(renderer, signal.SIGKILL)
+            killed.append(renderer)
+
+        for _ in range(3):
+            kill_the_renderer()
+            self.shell.report()
+        kill_the_renderer()
+        wait_until(lambda: "renderer keeps failing" in self.shell.log(), 20, "no word of the refused reload")
+        time.sleep(2)
+        self.assertTrue(self.shell.state.reports.empty(), "the page was loaded a fourth time")
+        self.assertIsNone(self.shell.process.poll(), self.shell.log())
+        self.assertEqual(self.shell.window(), before)
+        self.assertEqual(self.shell.close_window(), 0, self.shell.log())
+
 
 class Flood(EndToEnd):
     """faults_flood.html floods the bridge; PSS of the program's process tree

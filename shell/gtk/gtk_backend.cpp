@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "dirs/xdg_folders.hpp"
 #include "gtk/gobject_ref.hpp"
 #include "gtk/gtk_window.hpp"
 #include "gtk/instance_claim.hpp"
@@ -61,12 +62,15 @@ std::expected<backend::InstanceClaimOutcome, std::string> GtkBackend::claim_inst
 
 std::optional<std::string> GtkBackend::local_app_data() const {
   // $XDG_DATA_HOME, by default ~/.local/share: where an application keeps
-  // data that belongs to this user on this machine.
-  const char* folder = g_get_user_data_dir();
-  if (folder == nullptr || *folder == '\0') {
+  // data that belongs to this user on this machine. Read by the same rules as
+  // the path module's folders (a relative value counts as unset), so that
+  // the profile lies where the page is told the data folder is, whatever
+  // folder the program was started from.
+  auto folder = XdgFolders(XdgEnvironment::of_this_process()).folder(paths::UserFolder::local_data);
+  if (!folder) {
     return std::nullopt;
   }
-  return std::string{folder};
+  return std::move(*folder);
 }
 
 GtkBackend::~GtkBackend() { drop_posted_tasks(); }

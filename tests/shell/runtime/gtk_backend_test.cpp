@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,40 @@ class GtkBackendTest : public ::testing::Test {
   std::unique_ptr<GtkBackend> backend_;
   bool watchdog_fired_ = false;
 };
+
+// The profile goes under this folder: a relative or empty $XDG_DATA_HOME
+// counts as unset, as for every other XDG folder, so the profile does not
+// move with the folder the program was started from.
+TEST_F(GtkBackendTest, LocalAppDataFollowsTheXdgRules) {
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ASSERT_FALSE(home.empty());
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> restore = saved ? std::optional<std::string>{saved} : std::nullopt;
+  struct Case {
+    std::optional<std::string> variable;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, home + "/.local/share"},
+      {"", home + "/.local/share"},
+      {"data", home + "/.local/share"},
+      {"./share/../data", home + "/.local/share"},
+      {"/srv/user-data", "/srv/user-data"},
+  };
+  for (const Case& c : cases) {
+    if (c.variable) {
+      setenv("XDG_DATA_HOME", c.variable->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(backend_->local_app_data(), c.expected) << (c.variable ? *c.variable : "(unset)");
+  }
+  if (restore) {
+    setenv("XDG_DATA_HOME", restore->c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+}
 
 TEST_F(GtkBackendTest, ATaskPostedOnTheLoopRunsAfterItsPosterReturns) {
   std::vector<std::string> steps;

@@ -23,9 +23,14 @@ POINT centred_origin(const RECT& area, int width, int height);
 class Display {
  public:
   Display();
+  // The DPIs are what the system says; a test stands in for a system that
+  // gives a window another DPI than its monitor's.
+  virtual ~Display() = default;
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
 
-  UINT monitor_dpi(HMONITOR monitor) const;
-  UINT window_dpi(HWND window) const;
+  virtual UINT monitor_dpi(HMONITOR monitor) const;
+  virtual UINT window_dpi(HWND window) const;
   // The window rectangle whose client area is `client` for these styles at
   // `dpi`.
   RECT frame_for_client(RECT client, DWORD style, DWORD ex_style, UINT dpi) const;

@@ -97,12 +97,18 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const
 
   // Windows may have given the window another DPI than its monitor's
   // (per-monitor awareness missing, or a different monitor): size it again.
+  // A window placed by Windows (no declared position, not centred) stays
+  // where it was put: its origin is only CW_USEDEFAULT, no place on screen.
   if (const UINT actual = self->dpi(); actual != dpi) {
     const SIZE resized = self->frame_size({config.width, config.height}, actual);
     POINT moved = origin;
-    if (config.center) moved = centred_origin(monitor_info.rcWork, resized.cx, resized.cy);
-    SetWindowPos(self->window_, nullptr, moved.x, moved.y, resized.cx, resized.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (config.center) {
+      moved = centred_origin(monitor_info.rcWork, resized.cx, resized.cy);
+    } else if (!(config.x && config.y)) {
+      flags |= SWP_NOMOVE;
+    }
+    SetWindowPos(self->window_, nullptr, moved.x, moved.y, resized.cx, resized.cy, flags);
   }
 
   if (request.icon) {

@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -39,6 +40,16 @@ bool same_origin(std::string_view a, std::string_view b) {
 template <class T, class... Args>
 std::shared_ptr<T> shared_state(Args&&... args) {
   return std::shared_ptr<T>(new T(std::forward<Args>(args)...));
+}
+
+// Hands `outcome` to `done` the first time only: a request the runtime
+// refused at once must not count as completed should an answer come after.
+void finish(WebviewHost::Installed& done, std::expected<void, std::string> outcome) {
+  if (auto once = std::exchange(done, nullptr)) once(std::move(outcome));
+}
+
+std::unexpected<std::string> script_not_installed(HRESULT result) {
+  return std::unexpected("the document script could not be installed (" + hresult_text(result) + ")");
 }
 
 // COM identity: the same object answers the same IUnknown.
@@ -112,8 +123,10 @@ void WebviewHost::attach_controller(Ready ready) {
             }
             host.configure();
             host.subscribe();
-            // The script is in force once the runtime has confirmed it.
-            host.install_document_script([shared_ready] { (*shared_ready)({}); });
+            // The web view is ready once the runtime has confirmed the
+            // script: without it a page would get no bridge and no token.
+            host.install_document_script(
+                [shared_ready](std::expected<void, std::string> installed) { (*shared_ready)(std::move(installed)); });
           })
           .get());
   if (FAILED(started)) {
@@ -139,6 +152,9 @@ void WebviewHost::configure() {
   RECT client{};
   GetClientRect(window_.handle(), &client);
   controller_->put_Bounds(client);
+  // The window as it is now: it may have been minimized or restored while
+  // there was no controller to tell (a browser process starting again).
+  hidden_ = IsIconic(window_.handle()) != FALSE;
   controller_->put_IsVisible(hidden_ ? FALSE : TRUE);
 
   // The internal origin's requests come to the shell instead of the network.
@@ -205,8 +221,11 @@ std::string WebviewHost::current_source() const {
   return take_runtime_string(source).value_or("");
 }
 
-void WebviewHost::install_document_script(std::move_only_function<void()> installed) {
-  if (!webview_) return;
+void WebviewHost::install_document_script(Installed installed) {
+  if (!webview_) {
+    finish(installed, std::unexpected(std::string{"the web view is closed"}));
+    return;
+  }
   // The next top-level document runs the script installed now; the one
   // before it stops counting.
   if (!script_id_.empty()) {
@@ -216,23 +235,31 @@ void WebviewHost::install_document_script(std::move_only_function<void()> instal
   const std::uint64_t request = ++script_request_;
   const std::wstring script = to_wide(events_.document_start_script()).value_or(L"");
   const std::weak_ptr<Liveness> weak = liveness_;
-  auto shared_installed = shared_state<std::move_only_function<void()>>(std::move(installed));
-  webview_->AddScriptToExecuteOnDocumentCreated(
+  auto shared_installed = shared_state<Installed>(std::move(installed));
+  const HRESULT started = webview_->AddScriptToExecuteOnDocumentCreated(
       script.c_str(), make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
                           [weak, request, shared_installed](HRESULT result, LPCWSTR id) {
                             const auto alive = weak.lock();
                             if (!alive || !alive->host) return;
-                            WebviewHost& host = *alive->host;
-                            if (SUCCEEDED(result) && id) {
-                              if (request == host.script_request_) {
-                                host.script_id_ = id;
-                              } else if (host.webview_) {
-                                host.webview_->RemoveScriptToExecuteOnDocumentCreated(id);
-                              }
+                            if (FAILED(result)) {
+                              finish(*shared_installed, script_not_installed(result));
+                              return;
                             }
-                            if (*shared_installed) (*shared_installed)();
+                            alive->host->take_script_id(request, id);
+                            finish(*shared_installed, {});
                           })
                           .get());
+  if (FAILED(started)) finish(*shared_installed, script_not_installed(started));
+}
+
+void WebviewHost::take_script_id(std::uint64_t request, LPCWSTR id) {
+  if (!id) return;
+  if (request == script_request_) {
+    script_id_ = id;
+  } else if (webview_) {
+    // A newer request came meanwhile: this one must not run.
+    webview_->RemoveScriptToExecuteOnDocumentCreated(id);
+  }
 }
 
 std::expected<void, std::string> WebviewHost::navigate(const std::string& url) {
@@ -249,7 +276,11 @@ void WebviewHost::on_content_loading() {
   ++document_;
   reported_url_ = current_source();
   events_.content_loading(reported_url_);
-  install_document_script();
+  // Nothing waits for it; a failure leaves the next document without a
+  // bridge, which is said where someone can read it.
+  install_document_script([](std::expected<void, std::string> installed) {
+    if (!installed) std::fprintf(stderr, "the next page gets no bridge: %s\n", installed.error().c_str());
+  });
 }
 
 void WebviewHost::on_navigation_completed() { events_.navigation_completed(current_source()); }
@@ -294,7 +325,12 @@ void WebviewHost::on_process_failed(ProcessFailedKind kind) {
     case ProcessFailedKind::render_process_exited:
     case ProcessFailedKind::render_process_unresponsive:
       // The page's renderer is gone or stuck: load the page again. The new
-      // navigation brings its own page-load notifications.
+      // navigation brings its own page-load notifications. A page that
+      // takes its renderer down each time is left blank after a few tries.
+      if (!renderer_restarts_.allow_reload(std::chrono::steady_clock::now())) {
+        std::fputs("the page's renderer keeps failing; not loading it again\n", stderr);
+        break;
+      }
       webview_->Reload();
       break;
     case ProcessFailedKind::browser_process_exited:
@@ -334,6 +370,8 @@ void WebviewHost::restart_browser() {
       if (!still || !still->host) return;
       still->host->restarting_ = false;
       if (!attached) {
+        // A controller without the document script must show no page.
+        still->host->close_controller();
         report(attached.error());
         return;
       }

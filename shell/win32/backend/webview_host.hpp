@@ -14,6 +14,7 @@
 #include "backend/main_window.hpp"
 #include "backend/runtime_environment.hpp"
 #include "runtime/backend.hpp"
+#include "runtime/renderer_restarts.hpp"
 #include "webview2/webview2.hpp"
 
 namespace corvel::shell::win32 {
@@ -35,6 +36,9 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
 
   WebviewHost(const WebviewHost&) = delete;
   WebviewHost& operator=(const WebviewHost&) = delete;
+
+  // Whether the runtime took a document script, or why not.
+  using Installed = std::move_only_function<void(std::expected<void, std::string>)>;
 
   std::expected<void, std::string> navigate(const std::string& url);
 
@@ -66,8 +70,10 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
   void listen(HRESULT (STDMETHODCALLTYPE webview2::ICoreWebView2::*add)(Handler*, EventRegistrationToken*),
               Action action);
   // Installs the document script for the next document; `installed` comes
-  // when the runtime has taken it.
-  void install_document_script(std::move_only_function<void()> installed = nullptr);
+  // once, when the runtime has taken it or refused it.
+  void install_document_script(Installed installed);
+  // The runtime's id of the script of `request`, kept while it is the newest.
+  void take_script_id(std::uint64_t request, LPCWSTR id);
   void close_controller();
   void restart_browser();
   bool is_ours(webview2::ICoreWebView2* sender) const;
@@ -95,6 +101,8 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
   bool hidden_ = false;
   bool closed_ = false;
   bool restarting_ = false;
+  // How often the page was loaded again for a failed renderer lately.
+  RendererRestarts renderer_restarts_;
   // The document script in force, and which request of it came last: a
   // script whose id arrives after a newer request is removed at once.
   std::wstring script_id_;

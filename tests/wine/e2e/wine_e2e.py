@@ -11,11 +11,12 @@ page events and checks the stand-in's call log, the window and the exit code.
 import argparse
 import json
 import pathlib
+import subprocess
 import sys
 import unittest
 import urllib.parse
 
-from wine_session import WineSession
+from wine_session import Run, WineSession, read_log
 
 ARGS = None
 DEVICE_GLOBAL = "window.__CORVEL_DEVICE__"
@@ -451,6 +452,58 @@ class BrowserProcessExit(unittest.TestCase):
         self.assertEqual(json.loads(answer["message"]), {"id": 1, "ok": True, "value": "0.1.0"})
 
 
+class BrowserProcessExitWhileMinimized(unittest.TestCase):
+    """The browser process dies while the window is minimized: the new web
+    view is shown or hidden as the window is when it arrives, also when the
+    window was restored in between, with no web view to tell."""
+
+    # (name, the window's steps from the browser process's exit on, whether
+    # the window is restored before the new controller arrives)
+    CASES = [
+        ("restored before the new web view",
+         [{"do": "restore_window", "without_web_view": True}], True),
+        ("still minimized", [], False),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        page = app_url(path="/trade")
+        cls.runs = {}
+        with session() as wine:
+            for name, meanwhile, _ in cls.CASES:
+                steps = [
+                    {"do": "content_loading", "source": page},                           # 0
+                    {"do": "navigation_completed", "success": True},                     # 1
+                    {"do": "minimize_window"},                                           # 2
+                    {"do": "process_failed", "kind": 0},                                 # 3
+                    *meanwhile,
+                    {"do": "content_loading", "source": page},
+                    {"do": "restore_window"},
+                    {"do": "inspect_window"},
+                    {"do": "close_window"},
+                ]
+                cls.runs[name] = wine.run({"steps": steps})
+
+    def test_new_web_view_follows_the_window(self):
+        for name, _, restored_first in self.CASES:
+            with self.subTest(name):
+                run = self.runs[name]
+                self.assertEqual(run.exit_code, 0, run.describe())
+                failed = run.step_index(3)
+                created = run.index(lambda e: e.get("call") == "Environment.CreateCoreWebView2Controller", failed)
+                attached = run.index(lambda e: e.get("call") == "Controller.get_CoreWebView2", created)
+                if restored_first:
+                    # Restored while the runtime still made the new web view.
+                    self.assertLess(run.step_index(4), attached, run.describe())
+                first = run.index(lambda e: e.get("call") == "Controller.put_IsVisible", attached)
+                self.assertEqual(run.log[first]["value"], restored_first, run.describe())
+                # Restored at the end in either case: the web view shows.
+                shown = [e["value"] for e in run.log[attached:] if e.get("call") == "Controller.put_IsVisible"]
+                self.assertIs(shown[-1], True, run.describe())
+                window = [e for e in run.log if e.get("event") == "window"][-1]
+                self.assertEqual((window["visible"], window["minimized"]), (True, False))
+
+
 class MissingRuntime(unittest.TestCase):
     """No runtime: the browser folder variable names an empty folder and the
     prefix has no runtime registered."""
@@ -483,15 +536,80 @@ class MissingRuntime(unittest.TestCase):
         self.assertFalse(self.log_exists, "nothing of a runtime may have been called")
 
 
+E_FAIL = -2147467259
+
+
+def run_or_hang(wine, scenario, timeout=60):
+    """Runs the program to its end; None when it is still running after
+    `timeout` seconds (it is stopped then)."""
+    process, log = wine.start(scenario)
+    try:
+        stdout, stderr = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        return None
+    return Run(process.returncode, stdout, stderr, read_log(log))
+
+
 class RuntimeFailure(unittest.TestCase):
-    """A runtime that is found but fails to start."""
+    """A runtime that is found but fails: to start, or to take the shell's
+    document script (the page bridge) when it completes the request, or
+    refusing the request at once."""
+
+    SCRIPT_FAILURES = [
+        ("the completion fails", {"document_script_result": E_FAIL}),
+        ("the call fails", {"document_script_returns": E_FAIL}),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        page = app_url(path="/trade")
+        with session() as wine:
+            cls.start_failure = wine.run({"environment_result": E_FAIL})
+            cls.script_failures = {name: run_or_hang(wine, failure) for name, failure in cls.SCRIPT_FAILURES}
+            # Once the browser process died, the new web view's script fails
+            # (the first two, at set-up and for the page, were taken).
+            cls.restore_failures = {name: run_or_hang(wine, dict(failure, document_script_fails_after=2, steps=[
+                {"do": "content_loading", "source": page},
+                {"do": "navigation_completed", "success": True},
+                {"do": "process_failed", "kind": 0},
+                {"do": "wait", "milliseconds": 1000, "without_web_view": True},
+                {"do": "inspect_window", "without_web_view": True},
+                {"do": "close_window", "without_web_view": True},
+            ])) for name, failure in cls.SCRIPT_FAILURES}
 
     def test_start_failure_ends_with_101_and_a_report(self):
-        with session() as wine:
-            run = wine.run({"environment_result": -2147467259})  # E_FAIL
+        run = self.start_failure
         self.assertEqual(run.exit_code, 101, run.describe())
         self.assertIn("the WebView2 Runtime did not start (0x80004005)", run.stderr)
         self.assertEqual(run.calls("Environment.CreateCoreWebView2Controller"), [])
+
+    def test_document_script_failure_ends_with_101_and_a_report(self):
+        for name, _ in self.SCRIPT_FAILURES:
+            with self.subTest(name):
+                run = self.script_failures[name]
+                self.assertIsNotNone(run, "the program did not end: it hung, or went on without the script")
+                self.assertEqual(run.exit_code, 101, run.describe())
+                self.assertIn("the document script could not be installed (0x80004005)", run.stderr)
+                self.assertEqual(run.calls("WebView.Navigate"), [], "a web view without its script navigated")
+
+    def test_document_script_failure_after_the_browser_process_died_is_reported(self):
+        for name, _ in self.SCRIPT_FAILURES:
+            with self.subTest(name):
+                run = self.restore_failures[name]
+                self.assertIsNotNone(run, "the program hung")
+                self.assertEqual(run.exit_code, 0, run.describe())
+                self.assertIn("the web view could not be restored: "
+                              "the document script could not be installed (0x80004005)", run.stderr)
+                failed = run.step_index(2)
+                self.assertEqual([e for e in run.log[failed:] if e.get("call") == "WebView.Navigate"], [],
+                                 "a web view without its script navigated")
+                # The new controller is closed again; the window stays until closed.
+                created = run.index(lambda e: e.get("call") == "Environment.CreateCoreWebView2Controller", failed)
+                run.index(lambda e: e.get("call") == "Controller.Close", created)
+                window = [e for e in run.log if e.get("event") == "window"][-1]
+                self.assertTrue(window["visible"])
 
 
 def main():

@@ -39,12 +39,16 @@ def answers_by_id(run):
 
 class ProcessFailures(unittest.TestCase):
     """Each kind of failed process the runtime reports: the page's renderer
-    (gone or stuck) loads the page again, the other helpers are left to the
-    runtime; the window stays and the page is answered afterwards."""
+    (gone or stuck) loads the page again, three times a minute at most (a
+    page that takes its renderer down each time is left blank then), the
+    other helpers are left to the runtime; the window stays and the page is
+    answered afterwards."""
+
+    RENDERER_GIVEN_UP = "the page's renderer keeps failing; not loading it again"
 
     # (kind, what the shell does)
     KINDS = [(2, "reload"), (1, "reload"), (3, None), (4, None), (5, None), (6, None), (7, None), (8, None),
-             (9, None), (1, "reload")]
+             (9, None), (1, "reload"), (1, "give up"), (2, "give up"), (1, "give up")]
 
     @classmethod
     def setUpClass(cls):
@@ -72,6 +76,12 @@ class ProcessFailures(unittest.TestCase):
                 reloads = [e for e in run.log[low:high] if e.get("call") == "WebView.Reload"]
                 self.assertEqual(len(reloads), 1 if action == "reload" else 0)
         self.assertEqual(len(run.calls("CreateWebViewEnvironmentWithOptionsInternal")), 1)
+
+    def test_a_renderer_that_keeps_failing_is_given_up_on_with_a_report(self):
+        run = self.program_run
+        self.assertEqual(len(run.calls("WebView.Reload")), 3)
+        given_up = [action for _, action in self.KINDS].count("give up")
+        self.assertEqual(run.stderr.count(self.RENDERER_GIVEN_UP), given_up, run.stderr)
 
     def test_the_page_back_gets_the_record_and_answers(self):
         run = self.program_run

@@ -288,12 +288,19 @@ HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR java_script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
   const std::wstring id = L"script-" + std::to_wstring(next_script_++);
   const std::string text = java_script ? to_utf8(java_script) : std::string();
+  const auto outcome = scenario().next_document_script();
   log_call("WebView.AddScriptToExecuteOnDocumentCreated",
-           {{"id", to_utf8(id)}, {"script", text}, {"token", token_in(text)}});
-  scripts_[id] = text;
+           {{"id", to_utf8(id)}, {"script", text}, {"token", token_in(text)},
+            {"returned", outcome.returned}, {"completed", outcome.completed}});
+  // Refused at once: the handler is never called.
+  if (FAILED(outcome.returned)) return outcome.returned;
+  // A failed completion names no script, and none runs.
+  if (SUCCEEDED(outcome.completed)) scripts_[id] = text;
   if (handler) {
     run_later([handler = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler),
-               id] { handler->Invoke(S_OK, id.c_str()); });
+               id, completed = outcome.completed] {
+      handler->Invoke(completed, SUCCEEDED(completed) ? id.c_str() : nullptr);
+    });
   }
   return S_OK;
 }

@@ -80,7 +80,15 @@ Scenario::Scenario() : script_(read_scenario()) {}
 HRESULT Scenario::environment_result() const { return result_field(script_, "environment_result"); }
 HRESULT Scenario::controller_result() const { return result_field(script_, "controller_result"); }
 
-void Scenario::attach(ComPtr<FakeController> controller) { controller_ = std::move(controller); }
+Scenario::DocumentScriptOutcome Scenario::next_document_script() {
+  if (++document_scripts_ <= script_.value("document_script_fails_after", std::int64_t{0})) return {};
+  return {result_field(script_, "document_script_returns"), result_field(script_, "document_script_result")};
+}
+
+void Scenario::attach(ComPtr<FakeController> controller) {
+  controller_ = std::move(controller);
+  window_ = controller_->parent();
+}
 
 void Scenario::detach() { controller_.reset(); }
 
@@ -94,22 +102,47 @@ void Scenario::start() {
 void Scenario::play(std::size_t index, int waited) {
   const Json& steps = script_.contains("steps") ? script_["steps"] : Json::array();
   if (index >= steps.size()) return;
-  if (!controller_ || !controller_->webview().navigated()) {
+  const Json& step = steps[index];
+  const bool needs_web_view = !step.value("without_web_view", false);
+  if (needs_web_view && (!controller_ || !controller_->webview().navigated())) {
     // Between a closed controller and the host's next one, until that one
     // has navigated: wait a while.
     if (waited < 200) run_later([this, index, waited] { play(index, waited + 1); }, 25);
     return;
   }
-  const Json& step = steps[index];
   log_event("step", {{"index", index}, {"step", step}});
   run_step(step);
   const UINT delay = step.value("do", "") == "wait" ? step.value("milliseconds", 0u) : 0u;
   run_later([this, index] { play(index + 1); }, delay);
 }
 
+bool Scenario::run_window_step(const std::string& action) {
+  if (action == "inspect_window") {
+    log_event("window", inspect_window(window_));
+  } else if (action == "minimize_window") {
+    // The user puts the window away to the taskbar.
+    ShowWindow(window_, SW_MINIMIZE);
+  } else if (action == "restore_window") {
+    // And takes it back from there.
+    ShowWindow(window_, SW_RESTORE);
+  } else if (action == "close_window") {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+  } else {
+    return action == "wait";
+  }
+  return true;
+}
+
 void Scenario::run_step(const Json& step) {
-  FakeWebView& webview = controller_->webview();
   const std::string action = step.value("do", "");
+  if (!controller_ || step.value("without_web_view", false)) {
+    if (!run_window_step(action)) log_event("scenario.needs_web_view", {{"step", step}});
+    return;
+  }
+  // Held for the step: the host may close the controller meanwhile (a
+  // failed browser process), which lets go of the scenario's reference.
+  const ComPtr<FakeController> controller = controller_;
+  FakeWebView& webview = controller->webview();
   if (action == "content_loading") {
     webview.commit_document(text_field(step, "source"));
   } else if (action == "source_changed") {
@@ -134,21 +167,19 @@ void Scenario::run_step(const Json& step) {
     webview.fail_process(static_cast<ProcessFailedKind>(step.value("kind", 1)));
   } else if (action == "resource_request") {
     webview.request_resource(text_field(step, "uri"));
-  } else if (action == "inspect_window") {
-    log_event("window", inspect_window(controller_->parent()));
   } else if (action == "focus_window") {
     // Another window takes the activation first, so the host's window gets
     // activated again.
     const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr,
                                        nullptr, GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(other);
-    log_event("other_window_active", {{"host_active", GetActiveWindow() == controller_->parent()}});
-    SetForegroundWindow(controller_->parent());
+    log_event("other_window_active", {{"host_active", GetActiveWindow() == controller->parent()}});
+    SetForegroundWindow(controller->parent());
     DestroyWindow(other);
   } else if (action == "dpi_changed") {
     // What Windows sends when the window moves to a monitor of another DPI:
     // the new DPI and the rectangle that keeps the window's logical size.
-    const HWND window = controller_->parent();
+    const HWND window = controller->parent();
     RECT frame{};
     GetWindowRect(window, &frame);
     const int dpi = step.value("dpi", 144);
@@ -159,30 +190,27 @@ void Scenario::run_step(const Json& step) {
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   } else if (action == "set_window_pos") {
     // The frame in physical pixels, as a user dragging or resizing it.
-    const HWND window = controller_->parent();
+    const HWND window = controller->parent();
     SetWindowPos(window, nullptr, step.value("x", 0), step.value("y", 0), step.value("width", 800),
                  step.value("height", 600), SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (action == "apps_theme") {
-    set_apps_theme(controller_->parent(), step.value("dark", false));
+    set_apps_theme(controller->parent(), step.value("dark", false));
   } else if (action == "inspect_menu") {
-    log_event("menu_bar", {{"items", inspect_menu_bar(controller_->parent())}});
+    log_event("menu_bar", {{"items", inspect_menu_bar(controller->parent())}});
   } else if (action == "menu_command") {
     // What Windows sends when the user picks the item from the bar.
-    const auto command = find_menu_command(controller_->parent(), text_field(step, "text"));
+    const auto command = find_menu_command(controller->parent(), text_field(step, "text"));
     log_event("menu_command", {{"found", command.has_value()}});
-    if (command) SendMessageW(controller_->parent(), WM_COMMAND, MAKEWPARAM(*command, 0), 0);
+    if (command) SendMessageW(controller->parent(), WM_COMMAND, MAKEWPARAM(*command, 0), 0);
   } else if (action == "accelerator_key") {
     // A key typed into the page: offered to the host before the page.
     const std::string key = step.value("key", "");
     const UINT virtual_key = key.size() == 1 ? static_cast<UINT>(key[0]) : step.value("virtual_key", 0u);
     const HeldModifiers modifiers(step);
     const KeyEventKind kind = step.value("alt", false) ? KeyEventKind::system_key_down : KeyEventKind::key_down;
-    log_event("key_handled", {{"handled", controller_->press_key(kind, virtual_key)}});
-  } else if (action == "minimize_window") {
-    // The user puts the window away to the taskbar.
-    ShowWindow(controller_->parent(), SW_MINIMIZE);
-  } else if (action == "close_window") {
-    PostMessageW(controller_->parent(), WM_CLOSE, 0, 0);
+    log_event("key_handled", {{"handled", controller->press_key(kind, virtual_key)}});
+  } else {
+    run_window_step(action);
   }
 }
 

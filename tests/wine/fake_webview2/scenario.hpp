@@ -4,10 +4,20 @@
 //
 //   {"environment_result": 0, "controller_result": 0, "steps": [ ... ]}
 //
-// The results (HRESULTs, default 0) go to the creation handlers. The steps
-// start once the host first navigates, one after another from the host's
-// message loop; while the host has no controller that navigated (it
-// replaces one whose browser process died) they wait for it:
+// The results (HRESULTs, default 0) go to the creation handlers. The host's
+// document scripts fail when the scenario says so:
+//
+//   "document_script_result": HRESULT     the completion handler gets it
+//   "document_script_returns": HRESULT    AddScriptToExecuteOnDocumentCreated
+//                                         returns it, and nothing completes
+//   "document_script_fails_after": N      the first N calls succeed (default 0)
+//
+// The steps start once the host first navigates, one after another from the
+// host's message loop; while the host has no controller that navigated (it
+// replaces one whose browser process died) they wait for it, unless the step
+// says "without_web_view": true. Such a step acts on the host's window as
+// last seen; only the window steps (wait, inspect_window, minimize_window,
+// restore_window, close_window) make sense for it.
 //
 //   {"do": "content_loading", "source": URL}   a new document at URL commits
 //   {"do": "source_changed", "source": URL, "new_document": false}
@@ -40,6 +50,8 @@
 //                                              with those modifiers held
 //                                              ("virtual_key": N for keys
 //                                              that are no letter or digit)
+//   {"do": "minimize_window"}
+//   {"do": "restore_window"}                   as the user does from the taskbar
 //   {"do": "wait", "milliseconds": N}
 //   {"do": "close_window"}                     posts WM_CLOSE to the host window
 
@@ -57,6 +69,13 @@ class Scenario {
   HRESULT environment_result() const;
   HRESULT controller_result() const;
 
+  // How the host's next AddScriptToExecuteOnDocumentCreated call goes.
+  struct DocumentScriptOutcome {
+    HRESULT returned = S_OK;
+    HRESULT completed = S_OK;
+  };
+  DocumentScriptOutcome next_document_script();
+
   void attach(ComPtr<FakeController> controller);
   void detach();
   // The host navigated for the first time: the steps begin.
@@ -65,10 +84,14 @@ class Scenario {
  private:
   void play(std::size_t index, int waited = 0);
   void run_step(const Json& step);
+  // The steps that need only the host's window; false for any other.
+  bool run_window_step(const std::string& action);
 
   Json script_;
   ComPtr<FakeController> controller_;
+  HWND window_ = nullptr;  // the host's, as the last controller had it
   bool started_ = false;
+  std::int64_t document_scripts_ = 0;
 };
 
 // The one scenario of this process.

@@ -71,9 +71,12 @@ TEST(MainWindow, SizedAgainForItsOwnDpiAndKeptOnScreen) {
   QuietEvents events;
   for (const auto& [what, placement] : cases) {
     SCOPED_TRACE(what);
+    // Small enough to fit, at 144 DPI, on the 1024 x 768 screen Wine falls
+    // back to when it cannot reach the X display: Windows shrinks a window
+    // to its screen, which would hide what this test is about.
     WindowConfig config;
-    config.width = 800;
-    config.height = 600;
+    config.width = 600;
+    config.height = 400;
     config.center = placement == Placement::centred;
     if (placement == Placement::declared) {
       config.x = 120;
@@ -84,10 +87,10 @@ TEST(MainWindow, SizedAgainForItsOwnDpiAndKeptOnScreen) {
     ASSERT_TRUE(window) << window.error();
     const HWND handle = (*window)->handle();
 
-    // The frame around 800 x 600 logical pixels at the window's 144 DPI.
+    // The frame around 600 x 400 logical pixels at the window's 144 DPI.
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE));
     const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_EXSTYLE));
-    const RECT expected = display.frame_for_client(RECT{0, 0, 1200, 900}, style, ex_style, 144);
+    const RECT expected = display.frame_for_client(RECT{0, 0, 900, 600}, style, ex_style, 144);
     const RECT frame = frame_of(handle);
     EXPECT_EQ(frame.right - frame.left, expected.right - expected.left);
     EXPECT_EQ(frame.bottom - frame.top, expected.bottom - expected.top);

@@ -90,6 +90,24 @@ TEST(Url, HrefSetterReportsFailureAndKeepsTheUrl) {
   EXPECT_EQ(url.href(), "wss://other:1/");
 }
 
+// Parsing a file URL turns its host "localhost" into the empty host; a
+// protocol change to "file" does too, or the href would not read back as
+// itself.
+TEST(Url, ProtocolSetterToFileDropsTheHostLocalhost) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  for (const Case& c : {Case{"wss://localhost//file", "file:////file"},
+                        Case{"http://LocalHost/a?q#f", "file:///a?q#f"},
+                        Case{"http://example.net/a", "file://example.net/a"}}) {
+    Url url = Url::parse(c.before).value();
+    url.set_protocol("file");
+    EXPECT_EQ(url.href(), c.after) << c.before;
+    EXPECT_EQ(Url::parse(url.href()).value().href(), c.after) << c.before;
+  }
+}
+
 // The URL Pattern canonicalisation steps: a dummy record, maybe a scheme,
 // one parser run with a state override, then one component read back.
 TEST(Url, StateOverrideOnADummyRecord) {

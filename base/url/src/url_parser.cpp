@@ -415,7 +415,7 @@ std::expected<void, UrlError> UrlParser::Machine::scheme_state(int c) {
       }
       // A file URL's host "localhost" is its empty host, which parsing the
       // href would give; a special URL turned into a file URL drops it now
-      // (as the engines do), so that its href reads back as itself.
+      // (as WebKit does), so that its href reads back as itself.
       if (url_.scheme_ == "file" && url_.host_ == "localhost") {
         url_.host_.emplace();
       }

@@ -19,6 +19,9 @@
 namespace corvel {
 namespace {
 
+// A file URL's host "localhost" is its empty host.
+std::string file_url_host(std::string host) { return host == "localhost" ? std::string{} : std::move(host); }
+
 using url_chars::is_alpha;
 using url_chars::is_alphanumeric;
 using url_chars::is_digit;
@@ -413,11 +416,11 @@ std::expected<void, UrlError> UrlParser::Machine::scheme_state(int c) {
       if (url_.port_ && url_.port_ == default_port(url_.scheme_)) {
         url_.port_.reset();
       }
-      // A file URL's host "localhost" is its empty host, which parsing the
-      // href would give; a special URL turned into a file URL drops it now
-      // (as WebKit does), so that its href reads back as itself.
-      if (url_.scheme_ == "file" && url_.host_ == "localhost") {
-        url_.host_.emplace();
+      // A special URL turned into a file URL takes the host that parsing
+      // its href would give (as WebKit does), so that the href reads back
+      // as itself.
+      if (url_.scheme_ == "file" && url_.host_) {
+        url_.host_ = file_url_host(std::move(*url_.host_));
       }
       done_ = true;
       return {};
@@ -617,10 +620,7 @@ std::expected<void, UrlError> UrlParser::Machine::file_host_state(int c) {
       if (!host) {
         return std::unexpected(host.error());
       }
-      if (*host == "localhost") {
-        host->clear();
-      }
-      url_.host_ = std::move(*host);
+      url_.host_ = file_url_host(std::move(*host));
       if (has_override()) {
         done_ = true;
         return {};

@@ -197,12 +197,11 @@ class MachineGuid(unittest.TestCase):
                                     "/v", "MachineGuid"], env=env, capture_output=True, text=True).stdout
             try:
                 for name, line, _ in cls.CASES:
-                    subprocess.run(["wine", "reg", "delete", r"HKLM\SOFTWARE\Microsoft\Cryptography", "/v",
-                                    "MachineGuid", "/f"], env=env, capture_output=True)
-                    if line is not None:
-                        reg = work / "machine-guid.reg"
-                        reg.write_text(registry_file(line), encoding="utf-16")
-                        subprocess.run(["wine", "regedit", "/s", str(reg)], env=env, check=True, capture_output=True)
+                    # One Wine start per case: a value line replaces the value
+                    # whatever its type, and "=-" deletes it.
+                    reg = work / "machine-guid.reg"
+                    reg.write_text(registry_file(line if line is not None else '"MachineGuid"=-'), encoding="utf-16")
+                    subprocess.run(["wine", "regedit", "/s", str(reg)], env=env, check=True, capture_output=True)
                     run = wine.run({"steps": [{"do": "content_loading", "source": app_url()},
                                               {"do": "close_window"}]})
                     cls.records[name] = (run, [record_of(run.log[i]["script"]) for i in device_scripts(run)])

@@ -3,6 +3,13 @@ add_library(corvel_warnings INTERFACE)
 target_compile_options(corvel_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wconversion -Wno-sign-conversion)
 
+# On in the presets scripts/test builds, so a new warning fails the run there;
+# off by default, so a newer compiler's new warnings do not stop a build by hand.
+option(CORVEL_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as errors" OFF)
+if(CORVEL_WARNINGS_AS_ERRORS)
+  target_compile_options(corvel_warnings INTERFACE -Werror)
+endif()
+
 if(WIN32)
   # Windows 7 is the oldest system the program targets; the SDK macros follow it.
   # Only our own targets get them (through corvel_warnings): third-party

@@ -8,6 +8,6 @@
 
 namespace corvel::shell::gtk {
 
-std::expected<void, std::string> open_with_system(const std::string& uri);
+[[nodiscard]] std::expected<void, std::string> open_with_system(const std::string& uri);
 
 }  // namespace corvel::shell::gtk

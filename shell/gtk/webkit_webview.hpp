@@ -36,7 +36,7 @@ class WebkitNativeWebview final : public backend::NativeWebview {
   GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
   void load(const std::string& url);
 
-  std::expected<void, std::string> evaluate_script(std::string script) override;
+  [[nodiscard]] std::expected<void, std::string> evaluate_script(std::string script) override;
   LogicalPosition position() const override;
   LogicalSize size() const override;
   void toggle_devtools() override;

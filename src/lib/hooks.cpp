@@ -14,6 +14,7 @@ std::expected<void, shell::ShellError> setup_hook(shell::App& app) {
 }
 
 void page_load_hook(const shell::Webview& webview, const shell::PageLoadPayload&) {
+  // As above: a page the script did not reach gets it at its next load.
   (void)webview.eval(build_device_script());
 }
 

@@ -13,7 +13,7 @@ namespace corvel::app {
 
 // Once, after the window "main" exists: evaluates the device script there.
 // Succeeds in every case, also when there is no such window.
-std::expected<void, shell::ShellError> setup_hook(shell::App& app);
+[[nodiscard]] std::expected<void, shell::ShellError> setup_hook(shell::App& app);
 
 // On every page load of every web view: evaluates the device script in the
 // web view that loads, whatever the URL and the kind of event.

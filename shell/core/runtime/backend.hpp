@@ -104,7 +104,7 @@ class NativeWebview {
 
   // Hands `script` to the engine for the current top-level document and
   // returns at once; the error says why the engine did not take it.
-  virtual std::expected<void, std::string> evaluate_script(std::string script) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> evaluate_script(std::string script) = 0;
 
   // Relative to the window's client area, and the web view's own size.
   virtual LogicalPosition position() const = 0;

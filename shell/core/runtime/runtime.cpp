@@ -200,6 +200,7 @@ void Runtime::carry_out(WindowHost& host, menus::PredefinedAction action) {
     return;
   }
   if (auto script = menus::editing_script(action)) {
+    // As for every evaluation, the engine's refusal is the page's loss alone.
     (void)host.webview().evaluate(std::move(*script));
   } else if (action == menus::PredefinedAction::maximize) {
     host.native_window().toggle_maximize();

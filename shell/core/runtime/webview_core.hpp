@@ -31,7 +31,7 @@ class WebviewCore : public std::enable_shared_from_this<WebviewCore> {
   // On the loop thread: hands the script to the web view. From any other
   // thread: posts the same to the loop and reports success, or the web view
   // gone once the loop has ended.
-  std::expected<void, ShellError> evaluate(std::string script);
+  [[nodiscard]] std::expected<void, ShellError> evaluate(std::string script);
 
   Webview handle();
 

@@ -30,7 +30,7 @@ class WindowHost final : public backend::WindowEvents {
   WindowHost& operator=(const WindowHost&) = delete;
 
   // Asks the backend for the window and its web view.
-  std::expected<void, ShellError> create();
+  [[nodiscard]] std::expected<void, ShellError> create();
 
   const std::string& label() const { return webview_->window_label(); }
   const std::string& webview_label() const { return webview_->label(); }

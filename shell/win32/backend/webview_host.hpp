@@ -40,10 +40,10 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
   // Whether the runtime took a document script, or why not.
   using Installed = std::move_only_function<void(std::expected<void, std::string>)>;
 
-  std::expected<void, std::string> navigate(const std::string& url);
+  [[nodiscard]] std::expected<void, std::string> navigate(const std::string& url);
 
   // backend::NativeWebview
-  std::expected<void, std::string> evaluate_script(std::string script) override;
+  [[nodiscard]] std::expected<void, std::string> evaluate_script(std::string script) override;
   LogicalPosition position() const override;
   LogicalSize size() const override;
   void toggle_devtools() override;

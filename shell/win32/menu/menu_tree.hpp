@@ -60,7 +60,7 @@ class MenuTree {
   };
 
   MenuTree(MenuHandle root, std::uint32_t icon_side) : root_(std::move(root)), icon_side_(icon_side) {}
-  std::expected<void, std::string> add_items(HMENU menu, const std::vector<menus::NativeItem>& items);
+  [[nodiscard]] std::expected<void, std::string> add_items(HMENU menu, const std::vector<menus::NativeItem>& items);
   // Fills `info` with the item's text, state and bitmap; `entry` keeps the
   // bitmap.
   void describe(const menus::NativeItem& item, Entry& entry, MENUITEMINFOW& info, std::wstring& text);

@@ -76,7 +76,7 @@ class Url {
 
   // Setters of the URL API. Invalid values leave the URL unchanged, as the
   // API does; set_href reports failure because the API's setter throws.
-  std::expected<void, UrlError> set_href(std::string_view value);
+  [[nodiscard]] std::expected<void, UrlError> set_href(std::string_view value);
   void set_protocol(std::string_view value);
   void set_username(std::string_view value);
   void set_password(std::string_view value);
@@ -90,7 +90,7 @@ class Url {
   // Runs the basic URL parser on this record, starting in `state` (the URL
   // Standard's state override). The record keeps whatever the parser changed
   // even on failure, exactly as the algorithm specifies.
-  std::expected<void, UrlError> parse_with_state_override(std::string_view input, UrlState state);
+  [[nodiscard]] std::expected<void, UrlError> parse_with_state_override(std::string_view input, UrlState state);
 
   // Direct record edits, for algorithms that prepare a record before running
   // the parser with a state override (URL Pattern canonicalisation).

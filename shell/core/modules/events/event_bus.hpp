@@ -66,7 +66,7 @@ class EventBus {
                                                 std::string_view event, HandlerId handler, std::string_view document);
 
   // Removes a listener of that web view's page.
-  std::expected<void, std::string> unlisten(std::string_view webview_label, ListenerId id);
+  [[nodiscard]] std::expected<void, std::string> unlisten(std::string_view webview_label, ListenerId id);
 
   // The scripts that deliver `event` with `payload` to the listeners the
   // target reaches, one per document of each web view, in the order the web

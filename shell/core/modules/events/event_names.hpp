@@ -40,9 +40,9 @@ inline constexpr std::string_view window_theme_changed = "corvel:window-theme-ch
 inline constexpr std::string_view window_close_requested = "corvel:window-close-requested";
 
 // Nothing when `name` is a valid event name, else the page's error text.
-std::expected<void, std::string> check_event_name(std::string_view name);
+[[nodiscard]] std::expected<void, std::string> check_event_name(std::string_view name);
 
 // Whether a page may emit `name` (a valid name outside the shell's prefix).
-std::expected<void, std::string> check_page_event_name(std::string_view name);
+[[nodiscard]] std::expected<void, std::string> check_page_event_name(std::string_view name);
 
 }  // namespace corvel::shell::events

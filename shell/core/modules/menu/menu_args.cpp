@@ -247,6 +247,7 @@ Arg<void> own_window_arg(const Json& args, std::string_view name, const MenuCall
 
 NewNodes::~NewNodes() {
   for (const ResourceId rid : registered_) {
+    // Undoing this call's own registrations: an id already closed needs no undoing.
     (void)call_.resources.close(rid);
   }
 }

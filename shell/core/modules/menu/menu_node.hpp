@@ -120,9 +120,9 @@ class MenuNode final : public resources::Resource {
   // count), in their order. Each must be an item in no menu, not this menu
   // nor one that holds it, named once, and must fit under max_menu_depth.
   // Nothing changes when one of them does not.
-  std::expected<void, std::string> insert(std::size_t position, std::span<const std::shared_ptr<MenuNode>> nodes);
+  [[nodiscard]] std::expected<void, std::string> insert(std::size_t position, std::span<const std::shared_ptr<MenuNode>> nodes);
   // Takes `item` out of this menu; it must be one of its own items.
-  std::expected<void, std::string> remove(const MenuNode& item);
+  [[nodiscard]] std::expected<void, std::string> remove(const MenuNode& item);
   // Takes out the item at `position` and hands it back.
   std::expected<std::shared_ptr<MenuNode>, std::string> remove_at(std::size_t position);
 

@@ -55,13 +55,13 @@ class NativeMenus {
   virtual ~NativeMenus() = default;
 
   // Shows `menu` as the window's menu bar, in place of the one it had.
-  virtual std::expected<void, std::string> set_menu_bar(const NativeMenu& menu) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> set_menu_bar(const NativeMenu& menu) = 0;
   virtual void remove_menu_bar() = 0;
 
   // Shows `menu` as a context menu at `at` (logical pixels from the top-left
   // corner of the window's web view), or at the pointer. A menu shown before
   // goes. May return before the user chooses (GTK) or after (Win32).
-  virtual std::expected<void, std::string> popup(const NativeMenu& menu, std::optional<LogicalPosition> at) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> popup(const NativeMenu& menu, std::optional<LogicalPosition> at) = 0;
   virtual void close_popup() = 0;
 
   // Gives every native item with `item.key` the state of `item` (text,

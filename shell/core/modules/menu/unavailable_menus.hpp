@@ -10,7 +10,7 @@ class UnavailableMenus final : public NativeMenus {
  public:
   std::expected<void, std::string> set_menu_bar(const NativeMenu&) override { return unavailable(); }
   void remove_menu_bar() override {}
-  std::expected<void, std::string> popup(const NativeMenu&, std::optional<LogicalPosition>) override {
+  [[nodiscard]] std::expected<void, std::string> popup(const NativeMenu&, std::optional<LogicalPosition>) override {
     return unavailable();
   }
   void close_popup() override {}

@@ -101,7 +101,9 @@ void WindowMenus::item_changed(const MenuNode& node) { native_.update_item(nativ
 void WindowMenus::items_changed(const MenuNode& menu) {
   if (window_menu_ && &menu.root() == window_menu_.get()) {
     // The bar is rebuilt whole: a page changes its menus' items rarely, and
-    // a menu holds at most max_menu_nodes nodes.
+    // a menu holds at most max_menu_nodes nodes. Nobody waits on the
+    // rebuild: the page's change to its nodes stands, and a bar the native
+    // side refuses stays as it was.
     (void)native_.set_menu_bar(native_menu(*window_menu_));
   }
 }

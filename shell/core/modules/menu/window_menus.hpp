@@ -39,11 +39,11 @@ class WindowMenus {
 
   // Makes `menu` (a menu) the window's menu bar, for the page in
   // `webview_label`; an empty pointer removes the bar.
-  std::expected<void, std::string> set_window_menu(std::shared_ptr<MenuNode> menu, std::string_view webview_label);
+  [[nodiscard]] std::expected<void, std::string> set_window_menu(std::shared_ptr<MenuNode> menu, std::string_view webview_label);
   const std::shared_ptr<MenuNode>& window_menu() const { return window_menu_; }
 
   // Pops up `menu` (a menu or submenu) at `at`, or at the pointer.
-  std::expected<void, std::string> popup(std::shared_ptr<MenuNode> menu, std::optional<LogicalPosition> at,
+  [[nodiscard]] std::expected<void, std::string> popup(std::shared_ptr<MenuNode> menu, std::optional<LogicalPosition> at,
                                          std::string_view webview_label);
 
   // The page changed `node`'s state (text, enabled, checked, accelerator, icon).

@@ -57,7 +57,7 @@ class ResourceTable {
   }
 
   // Drops entry `id`. An entry that is still in use elsewhere lives on there.
-  std::expected<void, std::string> close(ResourceId id);
+  [[nodiscard]] std::expected<void, std::string> close(ResourceId id);
 
   // The page is gone: every entry goes.
   void clear();

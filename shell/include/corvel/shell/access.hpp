@@ -101,7 +101,7 @@ struct RemotePattern {
 // pattern without wildcards matches by plain comparison.
 class LabelPattern {
  public:
-  static std::expected<LabelPattern, std::string> compile(std::string_view pattern);
+  [[nodiscard]] static std::expected<LabelPattern, std::string> compile(std::string_view pattern);
 
   bool matches(std::string_view label) const { return literal_ ? label == glob_.source() : glob_.matches(label); }
   const std::string& source() const { return glob_.source(); }
@@ -200,7 +200,7 @@ class AccessAuthority {
   // recursively, each allowed (denied) command gets one grant per context of
   // each declaration, in order. Fails on an unknown or cyclic permission and
   // on a label or URL pattern that does not compile.
-  static std::expected<AccessAuthority, std::string> resolve(ManifestCatalogue manifests,
+  [[nodiscard]] static std::expected<AccessAuthority, std::string> resolve(ManifestCatalogue manifests,
                                                              std::span<const GrantDeclaration> declarations);
 
   // The grants of `key` that apply, or nothing when the request is refused.

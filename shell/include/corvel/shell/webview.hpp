@@ -27,7 +27,7 @@ class Webview {
   // when the request cannot be delivered (the web view is gone, or the engine
   // refused it). From a thread other than the event loop's, the request is
   // posted to the loop and counts as delivered.
-  std::expected<void, ShellError> eval(std::string script) const;
+  [[nodiscard]] std::expected<void, ShellError> eval(std::string script) const;
 
  private:
   friend struct detail::HandleAccess;
@@ -45,7 +45,7 @@ class WebviewWindow {
   const std::string& label() const { return webview_.window_label(); }
   const Webview& webview() const { return webview_; }
 
-  std::expected<void, ShellError> eval(std::string script) const { return webview_.eval(std::move(script)); }
+  [[nodiscard]] std::expected<void, ShellError> eval(std::string script) const { return webview_.eval(std::move(script)); }
 
  private:
   friend struct detail::HandleAccess;

@@ -26,7 +26,7 @@ std::string internal_origin(bool use_https_scheme);
 // (`internal_origin`, an origin without a path). "index.html" stands for the
 // base itself; any other path is resolved relative to it. Fails when the path
 // does not resolve to a URL.
-std::expected<Url, std::string> resolve_window_location(const WindowLocation& location,
+[[nodiscard]] std::expected<Url, std::string> resolve_window_location(const WindowLocation& location,
                                                         const std::optional<Url>& frontend_url,
                                                         const Url& internal_origin);
 

@@ -68,12 +68,12 @@ TEST(XdgFolders, VariablesWinWhenAbsolute) {
 }
 
 TEST(XdgFolders, HomeComesFromTheAccountWhenHomeIsUnset) {
-  XdgEnvironment environment;
-  environment.account_home = "/home/from-passwd";
-  expect_folders(XdgFolders{environment}, std::array{Expectation{UserFolder::cache, "/home/from-passwd/.cache"}});
-  environment.account_home.reset();
-  environment.variables = {{"HOME", "not/absolute"}};
-  expect_folders(XdgFolders{environment},
+  // Each environment (variables, account home, program folder) is made in
+  // place: GCC 12 takes a copy of one with an optional string for a read of
+  // an uninitialized string.
+  expect_folders(XdgFolders{XdgEnvironment{{}, "/home/from-passwd", {}}},
+                 std::array{Expectation{UserFolder::cache, "/home/from-passwd/.cache"}});
+  expect_folders(XdgFolders{XdgEnvironment{{{"HOME", "not/absolute"}}, {}, {}}},
                  std::array{Expectation{UserFolder::home, "error: the home folder is unknown (HOME is not set)"},
                             Expectation{UserFolder::data, "error: the home folder is unknown (HOME is not set)"},
                             Expectation{UserFolder::temp, "/tmp"}});

@@ -155,6 +155,53 @@ class Links(Browsing):
         self.assertEqual(self.handed(), [])
 
 
+class Popups(Browsing):
+    """Windows a page opens: a shell window of its own label whatever the
+    site, related to its opener (window.opener, postMessage both ways, the
+    opener's handle is the window), placed as asked within the 1920 x 1080
+    screen, granted nothing, closed by its own window.close()."""
+
+    # (case, row of popups.html, what the window reports (None: a page that
+    # reports nothing), its opener, inner size, place on the screen)
+    CASES = [
+        ("same origin", 0, "?same", True, [500, 400], [100, 50]),
+        ("granted host", 1, None, True, None, None),
+        ("other site, too large and past the corner", 2, "?other", True, [1920, 300], [0, 780]),
+        ("from a frame of another site, no place asked", 3, "?frame", True, [450, 350], [735, 365]),
+        ("new window link, same origin", 4, "?link", False, None, None),
+    ]
+
+    def test_window_open_and_new_window_links(self):
+        self.shell.start("popups.html")
+        self.assertEqual(self.shell.report(), {"ready": self.url("/")})
+        wait_for(self.visible_windows, "the main window")
+        for number, (name, row, child, has_opener, size, place) in enumerate(self.CASES, start=1):
+            with self.subTest(name):
+                label = "popup-%d" % number
+                before = self.visible_windows()
+                self.click_row(row)
+                opened = wait_for(lambda: [w for w in self.visible_windows() if w not in before], "the new window")
+                self.assertEqual(len(opened), 1)
+                if child is None:
+                    self.shell.wait_for_hook_line("page-load finished https://www.localhost/granted in " + label)
+                    continue
+                origin = self.shell.other_origin if row in (2, 3) else self.shell.production_origin
+                self.shell.wait_for_hook_line("page-load finished %s/popup_child.html%s in %s" % (origin, child, label))
+                page = self.shell.report()
+                self.assertEqual(page["child"], child)
+                self.assertEqual(page["hasOpener"], has_opener)
+                # Its own label, which the permission set grants nothing.
+                self.assertEqual(page["label"], label)
+                self.assertEqual(page["shell"], {"ok": False, "error": "Command plugin:window|title not allowed by ACL"})
+                if size is not None:
+                    self.assertEqual((page["size"], page["place"]), (size, place))
+                if has_opener:
+                    # The opener's ping came back from the window its open()
+                    # returned; told to, the window closes itself.
+                    self.assertEqual(self.shell.report(), {"from": child, "origin": origin, "sameWindow": True})
+                    wait_for(lambda: self.visible_windows() == before, "the window to close itself")
+        self.assertEqual(self.handed(), [])
+
 class Keys(Browsing):
     def test_reload_back_and_forward(self):
         self.shell.start("links.html")

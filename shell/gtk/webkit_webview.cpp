@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include "bridge/document_script.hpp"
+#include "gtk/fullscreen.hpp"
 #include "gtk/keys.hpp"
 #include "gtk/navigation.hpp"
 #include "gtk/script_dialogs.hpp"
@@ -114,6 +115,7 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
   create_ = connect_signal<on_create>(view_.get(), "create", this);
   watch_navigation_keys(view_.get());
   watch_script_dialogs(view_.get());
+  watch_fullscreen(view_.get());
   install_document_script();
 }
 

@@ -17,7 +17,7 @@ import time
 
 import driver
 from driver import EndToEnd
-from harness import wait_until
+from harness import use_own_display, wait_until
 
 STAND_IN = """#!%s
 import json, os, sys
@@ -201,6 +201,53 @@ class Popups(Browsing):
                     self.assertEqual(self.shell.report(), {"from": child, "origin": origin, "sameWindow": True})
                     wait_for(lambda: self.visible_windows() == before, "the window to close itself")
         self.assertEqual(self.handed(), [])
+
+class Fullscreen(Browsing):
+    """A page's fullscreen request under a window manager (openbox, on a
+    1920 x 1080 screen of the test's own): the window becomes fullscreen with
+    only the page on the screen; Esc or the page's own exit gives it back."""
+
+    def setUp(self):
+        use_own_display(self, "1920x1080x24")
+        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(manager.wait, 10)
+        self.addCleanup(manager.terminate)
+        super().setUp()
+
+    def window_fullscreen(self, window):
+        state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        return "_NET_WM_STATE_FULLSCREEN" in state
+
+    def test_the_page_enters_and_leaves_fullscreen(self):
+        self.shell.start("fullscreen.html")
+        windowed = self.shell.report()["ready"]
+        window = wait_for(self.visible_windows, "the window")[0]
+        # (action, then fullscreen, the page's size and what the input holds)
+        cases = [
+            ("click the page's request", True, [1920, 1080], ""),
+            # Typing in the page stays in the page.
+            ("type f into the page", None, None, None),
+            ("press Esc", False, windowed, "f"),
+            ("click the page's request again", True, [1920, 1080], "f"),
+            ("click the page's exit", False, windowed, "f"),
+        ]
+        for action, fullscreen, size, typed in cases:
+            with self.subTest(action):
+                if action.startswith("click"):
+                    xdotool("mousemove", "--window", window, "100", "20")
+                    xdotool("click", "1")
+                elif action.startswith("type"):
+                    xdotool("mousemove", "--window", window, "100", "70")
+                    xdotool("click", "1")
+                    xdotool("type", "f")
+                    time.sleep(1)
+                    self.assertTrue(self.window_fullscreen(window))
+                    continue
+                else:
+                    xdotool("key", "Escape")
+                self.assertEqual(self.shell.report(), {"fullscreen": fullscreen, "size": size, "typed": typed})
+                self.assertEqual(self.window_fullscreen(window), fullscreen)
+
 
 class Keys(Browsing):
     def test_reload_back_and_forward(self):

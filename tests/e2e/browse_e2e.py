@@ -283,6 +283,31 @@ class ScriptDialogs(Browsing):
             wait_for(lambda: dialog not in self.visible_windows(), "the dialog to close")
         self.assertEqual(self.shell.report(), {"answers": [answer for _, answer in cases[1:]]})
 
+    def test_leaving_a_page_with_unsaved_work_asks_first(self):
+        self.shell.start("leaving.html")
+        self.assertEqual(self.shell.report(), {"ready": self.url("/")})
+        main = wait_for(self.visible_windows, "the window")
+        self.click_row(0)
+        xdotool("type", "100")
+        # (key pressed in the dialog, whether the page is left: Enter and Esc stay)
+        cases = [("Return", False), ("Escape", False), ("alt+l", True)]
+        for key, leaves in cases:
+            with self.subTest(key=key):
+                lines_before = len(self.shell.hook_lines())
+                xdotool("windowfocus", "--sync", main[0])
+                xdotool("key", "F5")
+                dialog = wait_for(lambda: [w for w in self.visible_windows() if w not in main], "the dialog")[0]
+                title = subprocess.run(["xdotool", "getwindowname", dialog], capture_output=True, text=True).stdout
+                self.assertEqual(title.strip(), "Corvel Dirore")
+                xdotool("windowfocus", "--sync", dialog)
+                xdotool("key", key)
+                wait_for(lambda: dialog not in self.visible_windows(), "the dialog to close")
+                if leaves:
+                    self.assertEqual(self.shell.report(), {"ready": self.url("/")})
+                else:
+                    time.sleep(1)
+                    self.assertEqual(self.shell.hook_lines()[lines_before:], [], "the page stays")
+
 
 if __name__ == "__main__":
     driver.main()

@@ -269,18 +269,23 @@ class Keys(Browsing):
 
 
 class ScriptDialogs(Browsing):
+    def answer_dialog(self, others, key):
+        """Presses `key` in the one window beside `others`, a dialog titled
+        with the product name, and waits for it to close."""
+        dialog = wait_for(lambda: [w for w in self.visible_windows() if w not in others], "a dialog")[0]
+        title = subprocess.run(["xdotool", "getwindowname", dialog], capture_output=True, text=True).stdout
+        self.assertEqual(title.strip(), "Corvel Dirore")
+        xdotool("windowfocus", "--sync", dialog)
+        xdotool("key", key)
+        wait_for(lambda: dialog not in self.visible_windows(), "the dialog to close")
+
     def test_dialogs_carry_the_product_name_and_return_the_answers(self):
         self.shell.start("dialogs.html")
         main = wait_for(self.visible_windows, "the window")
         # (key pressed in the dialog, its answer to the page; None for the alert)
         cases = [("Return", None), ("Return", True), ("Return", "101.5"), ("Escape", False)]
         for key, _ in cases:
-            dialog = wait_for(lambda: [w for w in self.visible_windows() if w not in main], "a dialog")[0]
-            title = subprocess.run(["xdotool", "getwindowname", dialog], capture_output=True, text=True).stdout
-            self.assertEqual(title.strip(), "Corvel Dirore")
-            xdotool("windowfocus", "--sync", dialog)
-            xdotool("key", key)
-            wait_for(lambda: dialog not in self.visible_windows(), "the dialog to close")
+            self.answer_dialog(main, key)
         self.assertEqual(self.shell.report(), {"answers": [answer for _, answer in cases[1:]]})
 
     def test_leaving_a_page_with_unsaved_work_asks_first(self):
@@ -296,12 +301,7 @@ class ScriptDialogs(Browsing):
                 lines_before = len(self.shell.hook_lines())
                 xdotool("windowfocus", "--sync", main[0])
                 xdotool("key", "F5")
-                dialog = wait_for(lambda: [w for w in self.visible_windows() if w not in main], "the dialog")[0]
-                title = subprocess.run(["xdotool", "getwindowname", dialog], capture_output=True, text=True).stdout
-                self.assertEqual(title.strip(), "Corvel Dirore")
-                xdotool("windowfocus", "--sync", dialog)
-                xdotool("key", key)
-                wait_for(lambda: dialog not in self.visible_windows(), "the dialog to close")
+                self.answer_dialog(main, key)
                 if leaves:
                     self.assertEqual(self.shell.report(), {"ready": self.url("/")})
                 else:

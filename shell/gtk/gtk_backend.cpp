@@ -27,15 +27,24 @@ std::expected<std::unique_ptr<GtkBackend>, std::string> GtkBackend::open() {
 
 std::expected<backend::CreatedWindow, std::string> GtkBackend::create_window(const backend::WindowRequest& request,
                                                                              backend::WindowEvents& events) {
-  const auto context = make_web_context(request);
+  // A window a page opens shares its opener's profile through its web view.
+  const auto context = request.opener == nullptr ? make_web_context(request) : GObjectRef<WebKitWebContext>{};
   auto window = std::make_unique<GtkNativeWindow>(request, events);
   auto webview = std::make_unique<WebkitNativeWebview>(context.get(), request, events);
   // A vertical box: a menu bar a page sets goes above the web view.
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(content), webview->widget(), TRUE, TRUE, 0);
   window->attach_content(GTK_BOX(content), webview->widget());
-  webview->load(request.url);
-  window->show();
+  if (request.opener != nullptr) {
+    // The engine loads the page itself, and says when the window may show.
+    GtkNativeWindow* shown = window.get();
+    webview->follow_opener_requests(
+        [shown](std::optional<PixelPoint> place, PixelSize size) { shown->show_as_asked(place, size); },
+        [shown] { shown->close(); });
+  } else {
+    webview->load(request.url);
+    window->show();
+  }
   return backend::CreatedWindow{std::move(window), std::move(webview)};
 }
 

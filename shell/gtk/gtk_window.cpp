@@ -37,16 +37,16 @@ void set_icon(GtkWindow* window, const RgbaImage& icon) {
   }
 }
 
-// The work area of the monitor the window opens on: the one holding its
-// declared position, else the primary one. Empty when there is no monitor.
-PixelRect opening_work_area(const WindowConfig& config) {
+// The work area of the monitor holding `point`, else the primary one's.
+// Empty when there is no monitor.
+PixelRect work_area_at(std::optional<PixelPoint> point) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) {
     return {};
   }
   std::optional<backend::MonitorInfo> monitor;
-  if (config.x && config.y) {
-    if (GdkMonitor* at = gdk_display_get_monitor_at_point(display, pixels(*config.x), pixels(*config.y))) {
+  if (point) {
+    if (GdkMonitor* at = gdk_display_get_monitor_at_point(display, point->x, point->y)) {
       monitor = describe_monitor(at);
     }
   }
@@ -58,6 +58,13 @@ PixelRect opening_work_area(const WindowConfig& config) {
   }
   return {pixels(monitor->work_area_position.x), pixels(monitor->work_area_position.y),
           pixels(monitor->work_area_size.width), pixels(monitor->work_area_size.height)};
+}
+
+// The work area of the monitor the window opens on: the one holding its
+// declared position, else the primary one.
+PixelRect opening_work_area(const WindowConfig& config) {
+  return work_area_at(config.x && config.y ? std::optional{PixelPoint{pixels(*config.x), pixels(*config.y)}}
+                                           : std::nullopt);
 }
 
 }  // namespace
@@ -179,6 +186,21 @@ void GtkNativeWindow::show() {
   if (focus_on_create_) {
     gtk_window_present(widget());
   }
+}
+
+void GtkNativeWindow::show_as_asked(std::optional<PixelPoint> place, PixelSize size) {
+  if (destroyed_) {
+    return;
+  }
+  int default_width = 0;
+  int default_height = 0;
+  gtk_window_get_default_size(widget(), &default_width, &default_height);
+  const PixelRect placed =
+      place_within_work_area(place, size, {default_width, default_height}, work_area_at(place));
+  gtk_window_set_default_size(widget(), placed.width, placed.height);
+  gtk_window_move(widget(), placed.x, placed.y);
+  gtk_widget_show_all(window_.get());
+  gtk_window_present(widget());
 }
 
 GdkWindowState GtkNativeWindow::gdk_state() const {

@@ -9,6 +9,7 @@
 #include "gtk/gobject_ref.hpp"
 #include "menu/gtk_menus.hpp"
 #include "runtime/backend.hpp"
+#include "runtime/window_fit.hpp"
 
 namespace corvel::shell::gtk {
 
@@ -25,6 +26,10 @@ class GtkNativeWindow final : public backend::NativeWindow {
 
   // Shows the window (when declared visible) once its content is in place.
   void show();
+  // Shows a window a page opened where the page asked, within the work area
+  // of the monitor holding that place, else the primary one (see
+  // place_within_work_area).
+  void show_as_asked(std::optional<PixelPoint> place, PixelSize size);
 
   // The window's content: `box`, a vertical box whose top takes the menu
   // bar, holding `web_view`.

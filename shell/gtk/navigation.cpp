@@ -49,6 +49,44 @@ void confirm_then_hand_to_system(WebKitWebView* view, const NavigationDecision& 
 
 }  // namespace
 
+namespace {
+
+navigation::NavigationRequest request_of(WebKitNavigationAction* action, const std::string& target,
+                                         const std::string& source, bool new_window) {
+  const bool link_clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  const bool user_click = link_clicked && webkit_navigation_action_is_user_gesture(action) &&
+                          !webkit_navigation_action_is_redirect(action);
+  return {
+      .target = target,
+      .source = source,
+      .main_frame = true,
+      .user_click = user_click,
+      .new_window = new_window,
+  };
+}
+
+// Carries out a decision that keeps the target from the web view; false when
+// the engine is to go on.
+bool carry_out_outside(WebKitWebView* view, const NavigationDecision& decided) {
+  switch (decided.action) {
+    case NavigationAction::proceed:
+    case NavigationAction::open_new_window:
+      return false;
+    case NavigationAction::open_with_system:
+      hand_to_system(decided.target);
+      return true;
+    case NavigationAction::confirm_then_open_with_system:
+      confirm_then_hand_to_system(view, decided);
+      return true;
+    case NavigationAction::refuse:
+      std::fprintf(stderr, "refused a navigation to %s\n", decided.target.c_str());
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                        backend::WindowEvents& events) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -58,35 +96,28 @@ bool decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, WebK
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const std::string target = to_string(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   const std::string source = to_string(webkit_web_view_get_uri(view));
-  const bool link_clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-  const bool user_click = link_clicked && webkit_navigation_action_is_user_gesture(action) &&
-                          !webkit_navigation_action_is_redirect(action);
-  const NavigationDecision decided = events.navigation_requested({
-      .target = target,
-      .source = source,
-      .main_frame = true,
-      .user_click = user_click,
-      .new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
-  });
-  switch (decided.action) {
-    case NavigationAction::proceed:
-    case NavigationAction::open_new_window:
-      // The engine goes on; a new window comes through its "create" signal.
-      return false;
-    case NavigationAction::open_with_system:
-      webkit_policy_decision_ignore(decision);
-      hand_to_system(decided.target);
-      return true;
-    case NavigationAction::confirm_then_open_with_system:
-      webkit_policy_decision_ignore(decision);
-      confirm_then_hand_to_system(view, decided);
-      return true;
-    case NavigationAction::refuse:
-      webkit_policy_decision_ignore(decision);
-      std::fprintf(stderr, "refused a navigation to %s\n", decided.target.c_str());
-      return true;
+  const NavigationDecision decided = events.navigation_requested(
+      request_of(action, target, source, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION));
+  // A new window itself comes through the engine's "create" signal.
+  if (!carry_out_outside(view, decided)) return false;
+  webkit_policy_decision_ignore(decision);
+  return true;
+}
+
+backend::NativeWebview* open_new_window(WebKitWebView* view, WebKitNavigationAction* action,
+                                        backend::WindowEvents& events) {
+  std::string target = to_string(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  // window.open() with no URL: a blank window its opener writes itself.
+  if (target.empty()) target = "about:blank";
+  const std::string source = to_string(webkit_web_view_get_uri(view));
+  // Asked again: a script's window.open reaches this signal without the
+  // new-window question before it.
+  const NavigationDecision decided = events.navigation_requested(request_of(action, target, source, true));
+  if (decided.action != NavigationAction::open_new_window) {
+    carry_out_outside(view, decided);
+    return nullptr;
   }
-  return false;
+  return events.window_opened(target);
 }
 
 }  // namespace corvel::shell::gtk

@@ -19,4 +19,10 @@ namespace corvel::shell::gtk {
 bool decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                        backend::WindowEvents& events);
 
+// The engine's request for a new web view related to `view` (window.open, a
+// link to a new window): the new window's web view, made by the core through
+// the backend, or null when the target goes to the system or nowhere.
+backend::NativeWebview* open_new_window(WebKitWebView* view, WebKitNavigationAction* action,
+                                        backend::WindowEvents& events);
+
 }  // namespace corvel::shell::gtk

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include "bridge/document_script.hpp"
+#include "gtk/fullscreen.hpp"
 #include "gtk/keys.hpp"
 #include "gtk/navigation.hpp"
 #include "gtk/script_dialogs.hpp"
@@ -67,13 +68,27 @@ GObjectRef<WebKitSettings> make_settings(const backend::WindowRequest& request) 
 
 WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backend::WindowRequest& request,
                                          backend::WindowEvents& events)
-    : events_(events),
-      content_manager_(GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
-      devtools_(request.devtools) {
+    : events_(events), devtools_(request.devtools) {
   const auto settings = make_settings(request);
+  // A window a page opened shares its opener's engine process and profile
+  // (the engine refuses any other web view for it), and with them the
+  // opener's user content: its documents run the scripts last installed
+  // there and post to the opener's message handler, whichever web view's
+  // user content manager is named. So it names the opener's, installs its
+  // own scripts there before each of its documents as the opener does, and
+  // leaves the handler to the opener, whose session knows none of its page
+  // tokens: its pages reach no command.
+  auto* const opener = static_cast<WebkitNativeWebview*>(request.opener);
+  shares_opener_content_ = opener != nullptr;
+  content_manager_ = opener != nullptr
+                         ? opener->content_manager_
+                         : GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   view_ = GObjectRef<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_manager_.get(),
-                   "settings", settings.get(), nullptr)));
+      opener != nullptr
+          ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener->view_.get(), "user-content-manager",
+                         content_manager_.get(), "settings", settings.get(), nullptr)
+          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                         content_manager_.get(), "settings", settings.get(), nullptr)));
   g_object_set_data(G_OBJECT(view_.get()), events_key, &events_);
 
   if (const auto& color = request.config.background_color) {
@@ -85,18 +100,22 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
   }
 
   return_large_buffers_when_freed();
-  // In the shell's own script world only: page scripts cannot post to it.
-  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), bridge_handler_name,
-                                                                          bridge::bridge_script_world);
-  bridge_message_ = connect_signal<on_bridge_message>(content_manager_.get(),
-                                                      "script-message-with-reply-received::corvel", this);
+  if (!shares_opener_content_) {
+    // In the shell's own script world only: page scripts cannot post to it.
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        content_manager_.get(), bridge_handler_name, bridge::bridge_script_world);
+    bridge_message_ = connect_signal<on_bridge_message>(content_manager_.get(),
+                                                        "script-message-with-reply-received::corvel", this);
+  }
   load_changed_ = connect_signal<on_load_changed>(view_.get(), "load-changed", this);
   load_failed_ = connect_signal<on_load_failed>(view_.get(), "load-failed", this);
   uri_changed_ = connect_signal<on_uri_changed>(view_.get(), "notify::uri", this);
   decide_policy_ = connect_signal<on_decide_policy>(view_.get(), "decide-policy", this);
   web_process_terminated_ = connect_signal<on_web_process_terminated>(view_.get(), "web-process-terminated", this);
+  create_ = connect_signal<on_create>(view_.get(), "create", this);
   watch_navigation_keys(view_.get());
   watch_script_dialogs(view_.get());
+  watch_fullscreen(view_.get());
   install_document_script();
 }
 
@@ -107,7 +126,12 @@ WebkitNativeWebview::~WebkitNativeWebview() {
   uri_changed_ = {};
   decide_policy_ = {};
   web_process_terminated_ = {};
-  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), bridge_handler_name);
+  create_ = {};
+  ready_to_show_ = {};
+  close_ = {};
+  if (!shares_opener_content_) {
+    webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), bridge_handler_name);
+  }
   g_object_set_data(G_OBJECT(view_.get()), events_key, nullptr);
 }
 
@@ -117,6 +141,36 @@ backend::WindowEvents* WebkitNativeWebview::events_of(WebKitWebView* view) {
 }
 
 void WebkitNativeWebview::load(const std::string& url) { webkit_web_view_load_uri(view_.get(), url.c_str()); }
+
+void WebkitNativeWebview::follow_opener_requests(ShowAsAsked show, std::function<void()> close) {
+  show_as_asked_ = std::move(show);
+  close_as_asked_ = std::move(close);
+  ready_to_show_ = connect_signal<on_ready_to_show>(view_.get(), "ready-to-show", this);
+  close_ = connect_signal<on_close>(view_.get(), "close", this);
+}
+
+GtkWidget* WebkitNativeWebview::on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+  auto* self = static_cast<WebkitNativeWebview*>(data);
+  auto* opened = static_cast<WebkitNativeWebview*>(open_new_window(view, action, self->events_));
+  if (opened == nullptr) return nullptr;
+  // The engine takes a reference of its own.
+  return GTK_WIDGET(g_object_ref(opened->widget()));
+}
+
+void WebkitNativeWebview::on_ready_to_show(WebKitWebView* view, gpointer data) {
+  auto* self = static_cast<WebkitNativeWebview*>(data);
+  WebKitWindowProperties* properties = webkit_web_view_get_window_properties(view);
+  GdkRectangle asked{};
+  webkit_window_properties_get_geometry(properties, &asked);
+  const std::optional<PixelPoint> place =
+      asked.x != 0 || asked.y != 0 ? std::optional{PixelPoint{asked.x, asked.y}} : std::nullopt;
+  if (self->show_as_asked_) self->show_as_asked_(place, PixelSize{asked.width, asked.height});
+}
+
+void WebkitNativeWebview::on_close(WebKitWebView*, gpointer data) {
+  auto* self = static_cast<WebkitNativeWebview*>(data);
+  if (self->close_as_asked_) self->close_as_asked_();
+}
 
 void WebkitNativeWebview::install_document_script() {
   const bridge::WorldScripts scripts = events_.document_start_scripts_in_worlds();

@@ -15,7 +15,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <optional>
+
 #include "gtk/gobject_ref.hpp"
+#include "runtime/window_fit.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/renderer_restarts.hpp"
 
@@ -27,6 +31,8 @@ inline constexpr const char* bridge_handler_name = "corvel";
 
 class WebkitNativeWebview final : public backend::NativeWebview {
  public:
+  // `context` is the profile's, or null for a window a page opened
+  // (request.opener), whose web view is related to its opener's.
   WebkitNativeWebview(WebKitWebContext* context, const backend::WindowRequest& request, backend::WindowEvents& events);
   ~WebkitNativeWebview() override;
 
@@ -35,6 +41,12 @@ class WebkitNativeWebview final : public backend::NativeWebview {
 
   GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
   void load(const std::string& url);
+
+  // For a window a page opened: `show` runs once the engine knows the place
+  // and size the page asked for (no place, or a side of 0, where it asked for
+  // none); `close` when its page closes it (window.close()).
+  using ShowAsAsked = std::function<void(std::optional<PixelPoint> place, PixelSize size)>;
+  void follow_opener_requests(ShowAsAsked show, std::function<void()> close);
 
   [[nodiscard]] std::expected<void, std::string> evaluate_script(std::string script) override;
   LogicalPosition position() const override;
@@ -59,11 +71,16 @@ class WebkitNativeWebview final : public backend::NativeWebview {
                                     WebKitScriptMessageReply* reply, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                         gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_ready_to_show(WebKitWebView* view, gpointer self);
+  static void on_close(WebKitWebView* view, gpointer self);
 
   backend::WindowEvents& events_;
   GObjectRef<WebKitUserContentManager> content_manager_;
   GObjectRef<WebKitWebView> view_;
   bool devtools_ = false;
+  // A window a page opened: the opener's user content manager and handler.
+  bool shares_opener_content_ = false;
   RendererRestarts renderer_restarts_;
   // Between the start of a navigation and its commit the web view's URI is
   // the new one while the old document is still shown.
@@ -74,6 +91,11 @@ class WebkitNativeWebview final : public backend::NativeWebview {
   SignalConnection decide_policy_;
   SignalConnection bridge_message_;
   SignalConnection web_process_terminated_;
+  SignalConnection create_;
+  ShowAsAsked show_as_asked_;
+  std::function<void()> close_as_asked_;
+  SignalConnection ready_to_show_;
+  SignalConnection close_;
 };
 
 }  // namespace corvel::shell::gtk

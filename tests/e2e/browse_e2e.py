@@ -17,7 +17,7 @@ import time
 
 import driver
 from driver import EndToEnd
-from harness import wait_until
+from harness import use_own_display, wait_until
 
 STAND_IN = """#!%s
 import json, os, sys
@@ -155,6 +155,100 @@ class Links(Browsing):
         self.assertEqual(self.handed(), [])
 
 
+class Popups(Browsing):
+    """Windows a page opens: a shell window of its own label whatever the
+    site, related to its opener (window.opener, postMessage both ways, the
+    opener's handle is the window), placed as asked within the 1920 x 1080
+    screen, granted nothing, closed by its own window.close()."""
+
+    # (case, row of popups.html, what the window reports (None: a page that
+    # reports nothing), its opener, inner size, place on the screen)
+    CASES = [
+        ("same origin", 0, "?same", True, [500, 400], [100, 50]),
+        ("granted host", 1, None, True, None, None),
+        ("other site, too large and past the corner", 2, "?other", True, [1920, 300], [0, 780]),
+        ("from a frame of another site, no place asked", 3, "?frame", True, [450, 350], [735, 365]),
+        ("new window link, same origin", 4, "?link", False, None, None),
+    ]
+
+    def test_window_open_and_new_window_links(self):
+        self.shell.start("popups.html")
+        self.assertEqual(self.shell.report(), {"ready": self.url("/")})
+        wait_for(self.visible_windows, "the main window")
+        for number, (name, row, child, has_opener, size, place) in enumerate(self.CASES, start=1):
+            with self.subTest(name):
+                label = "popup-%d" % number
+                before = self.visible_windows()
+                self.click_row(row)
+                opened = wait_for(lambda: [w for w in self.visible_windows() if w not in before], "the new window")
+                self.assertEqual(len(opened), 1)
+                if child is None:
+                    self.shell.wait_for_hook_line("page-load finished https://www.localhost/granted in " + label)
+                    continue
+                origin = self.shell.other_origin if row in (2, 3) else self.shell.production_origin
+                self.shell.wait_for_hook_line("page-load finished %s/popup_child.html%s in %s" % (origin, child, label))
+                page = self.shell.report()
+                self.assertEqual(page["child"], child)
+                self.assertEqual(page["hasOpener"], has_opener)
+                # Its own label, which the permission set grants nothing.
+                self.assertEqual(page["label"], label)
+                self.assertEqual(page["shell"], {"ok": False, "error": "Command plugin:window|title not allowed by ACL"})
+                if size is not None:
+                    self.assertEqual((page["size"], page["place"]), (size, place))
+                if has_opener:
+                    # The opener's ping came back from the window its open()
+                    # returned; told to, the window closes itself.
+                    self.assertEqual(self.shell.report(), {"from": child, "origin": origin, "sameWindow": True})
+                    wait_for(lambda: self.visible_windows() == before, "the window to close itself")
+        self.assertEqual(self.handed(), [])
+
+class Fullscreen(Browsing):
+    """A page's fullscreen request under a window manager (openbox, on a
+    1920 x 1080 screen of the test's own): the window becomes fullscreen with
+    only the page on the screen; Esc or the page's own exit gives it back."""
+
+    def setUp(self):
+        use_own_display(self, "1920x1080x24")
+        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(manager.wait, 10)
+        self.addCleanup(manager.terminate)
+        super().setUp()
+
+    def window_fullscreen(self, window):
+        state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        return "_NET_WM_STATE_FULLSCREEN" in state
+
+    def test_the_page_enters_and_leaves_fullscreen(self):
+        self.shell.start("fullscreen.html")
+        windowed = self.shell.report()["ready"]
+        window = wait_for(self.visible_windows, "the window")[0]
+        # (action, then fullscreen, the page's size and what the input holds)
+        cases = [
+            ("click the page's request", True, [1920, 1080], ""),
+            # Typing in the page stays in the page.
+            ("type f into the page", None, None, None),
+            ("press Esc", False, windowed, "f"),
+            ("click the page's request again", True, [1920, 1080], "f"),
+            ("click the page's exit", False, windowed, "f"),
+        ]
+        for action, fullscreen, size, typed in cases:
+            with self.subTest(action):
+                if action.startswith("click"):
+                    xdotool("mousemove", "--window", window, "100", "20")
+                    xdotool("click", "1")
+                elif action.startswith("type"):
+                    xdotool("mousemove", "--window", window, "100", "70")
+                    xdotool("click", "1")
+                    xdotool("type", "f")
+                    time.sleep(1)
+                    self.assertTrue(self.window_fullscreen(window))
+                    continue
+                else:
+                    xdotool("key", "Escape")
+                self.assertEqual(self.shell.report(), {"fullscreen": fullscreen, "size": size, "typed": typed})
+                self.assertEqual(self.window_fullscreen(window), fullscreen)
+
+
 class Keys(Browsing):
     def test_reload_back_and_forward(self):
         self.shell.start("links.html")
@@ -175,19 +269,44 @@ class Keys(Browsing):
 
 
 class ScriptDialogs(Browsing):
+    def answer_dialog(self, others, key):
+        """Presses `key` in the one window beside `others`, a dialog titled
+        with the product name, and waits for it to close."""
+        dialog = wait_for(lambda: [w for w in self.visible_windows() if w not in others], "a dialog")[0]
+        title = subprocess.run(["xdotool", "getwindowname", dialog], capture_output=True, text=True).stdout
+        self.assertEqual(title.strip(), "Corvel Dirore")
+        xdotool("windowfocus", "--sync", dialog)
+        xdotool("key", key)
+        wait_for(lambda: dialog not in self.visible_windows(), "the dialog to close")
+
     def test_dialogs_carry_the_product_name_and_return_the_answers(self):
         self.shell.start("dialogs.html")
         main = wait_for(self.visible_windows, "the window")
         # (key pressed in the dialog, its answer to the page; None for the alert)
         cases = [("Return", None), ("Return", True), ("Return", "101.5"), ("Escape", False)]
         for key, _ in cases:
-            dialog = wait_for(lambda: [w for w in self.visible_windows() if w not in main], "a dialog")[0]
-            title = subprocess.run(["xdotool", "getwindowname", dialog], capture_output=True, text=True).stdout
-            self.assertEqual(title.strip(), "Corvel Dirore")
-            xdotool("windowfocus", "--sync", dialog)
-            xdotool("key", key)
-            wait_for(lambda: dialog not in self.visible_windows(), "the dialog to close")
+            self.answer_dialog(main, key)
         self.assertEqual(self.shell.report(), {"answers": [answer for _, answer in cases[1:]]})
+
+    def test_leaving_a_page_with_unsaved_work_asks_first(self):
+        self.shell.start("leaving.html")
+        self.assertEqual(self.shell.report(), {"ready": self.url("/")})
+        main = wait_for(self.visible_windows, "the window")
+        self.click_row(0)
+        xdotool("type", "100")
+        # (key pressed in the dialog, whether the page is left: Enter and Esc stay)
+        cases = [("Return", False), ("Escape", False), ("alt+l", True)]
+        for key, leaves in cases:
+            with self.subTest(key=key):
+                lines_before = len(self.shell.hook_lines())
+                xdotool("windowfocus", "--sync", main[0])
+                xdotool("key", "F5")
+                self.answer_dialog(main, key)
+                if leaves:
+                    self.assertEqual(self.shell.report(), {"ready": self.url("/")})
+                else:
+                    time.sleep(1)
+                    self.assertEqual(self.shell.hook_lines()[lines_before:], [], "the page stays")
 
 
 if __name__ == "__main__":

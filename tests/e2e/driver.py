@@ -9,13 +9,11 @@ The program is the test build whose URL setting is http://localhost:N/
 """
 
 import argparse
-import os
 import re
-import subprocess
 import sys
 import unittest
 
-from harness import Harness
+from harness import Harness, use_own_display
 from page_checks import (MODULE_KEYS, RECORD_KEYS, CloseCheck, DeliveryChecks, PageTest,  # noqa: F401  (for faults_e2e)
                          RefusalChecks, not_allowed)
 
@@ -46,21 +44,8 @@ class SmallScreen(EndToEnd):
     and placed within it."""
 
     def setUp(self):
-        read_end, write_end = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                   "-nolisten", "tcp", "-noreset"],
-                                  pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as reader:
-            number = reader.readline().strip()
-        self.addCleanup(server.wait, 10)
-        self.addCleanup(server.terminate)
-        self.assertTrue(number, "Xvfb did not start")
         # The program and the probe both go to the small screen.
-        previous = os.environ.get("DISPLAY")
-        os.environ["DISPLAY"] = ":" + number
-        self.addCleanup(lambda: os.environ.__setitem__("DISPLAY", previous) if previous is not None
-                        else os.environ.pop("DISPLAY", None))
+        use_own_display(self, "1024x768x24")
         super().setUp()
 
     def test_window_fills_the_work_area(self):

@@ -37,6 +37,27 @@ def wait_until(condition, timeout, message):
     raise AssertionError(message)
 
 
+def use_own_display(test, screen):
+    """Starts an Xvfb of `screen` ("1024x768x24") for `test` and points
+    $DISPLAY at it (the program, the probe and xdotool go there) until the
+    test ends; returns the display's name (":N")."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+                               "-noreset"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as reader:
+        number = reader.readline().strip()
+    test.addCleanup(server.wait, 10)
+    test.addCleanup(server.terminate)
+    test.assertTrue(number, "Xvfb did not start")
+    previous = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = ":" + number
+    test.addCleanup(lambda: os.environ.__setitem__("DISPLAY", previous) if previous is not None
+                    else os.environ.pop("DISPLAY", None))
+    return ":" + number
+
+
 class ServerState:
     def __init__(self):
         self.start_page = "blank.html"

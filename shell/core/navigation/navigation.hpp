@@ -13,6 +13,7 @@ struct NavigationRequest {
   bool main_frame = true;       // false: a frame navigates within itself
   bool user_click = false;      // the user clicked a link (not a redirect, not the page's script)
   bool new_window = false;      // the navigation asks for a new window (target=_blank, window.open)
+  bool popup = false;           // the web view is a window a page opened (set by the core)
 };
 
 enum class NavigationAction : unsigned char {

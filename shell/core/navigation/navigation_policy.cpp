@@ -44,7 +44,8 @@ NavigationDecision decide_in_place(const NavigationRequest& request, const AppOr
       const bool to_browser = request.user_click && !owned;
       return with(to_browser ? NavigationAction::open_with_system : NavigationAction::open_new_window, *target);
     }
-    if (request.main_frame && request.user_click && !owned) {
+    if (request.main_frame && request.user_click && !owned &&
+        !(request.popup && from_remote_page(request.source, own))) {
       return with(NavigationAction::open_with_system, *target);
     }
     return with(NavigationAction::proceed, *target);

@@ -9,7 +9,10 @@
 //                         to a site outside the application's own origins
 //                         goes to the default browser; everything else
 //                         (redirects, the page's script, frames, reloads,
-//                         history) proceeds: sign-in flows depend on it.
+//                         history) proceeds: sign-in flows depend on it. In
+//                         a popup showing another site (a sign-in or payment
+//                         page), the user's clicks stay in the popup too:
+//                         that site's pages link among themselves.
 //   mailto:, tel:         the system's handler; the page stays.
 //   file:, javascript:, data: and other schemes that reach local files or
 //                         run script: refused at the top level of a remote

@@ -192,6 +192,14 @@ class WindowEvents {
     return {navigation::NavigationAction::proceed, std::string{request.target}, {}};
   }
 
+  // A page of this web view opens a window of its own (window.open, or a link
+  // to a new window) that navigation_requested sent to a new window: the core
+  // declares a window for it and creates it through Backend::create_window
+  // with WindowRequest::opener set to this web view. Returns the new window's
+  // web view, or null when none opens. `target` is the URL the engine loads
+  // in it (empty or about:blank for a window its opener writes itself).
+  virtual NativeWebview* window_opened(std::string_view /*target*/) { return nullptr; }
+
   // The window was closed and destroyed; its native objects are gone.
   virtual void window_destroyed() = 0;
 
@@ -217,6 +225,11 @@ struct WindowRequest {
   std::optional<std::string> data_directory;            // UTF-8; none: the engine's default
   bool devtools = false;                                // resolved for this build
   std::optional<RgbaImage> icon;                        // the window's icon, if any
+  // A window a page opens (WindowEvents::window_opened): its web view is
+  // related to the opener's (same engine process and profile, the opener
+  // gets its window object); the engine loads `url` in it itself, and the
+  // window shows once the engine has placed it as the page asked.
+  NativeWebview* opener = nullptr;
 };
 
 struct CreatedWindow {

@@ -7,6 +7,7 @@
 #include "bridge/protocol.hpp"
 #include "modules/menu/menu_events.hpp"
 #include "modules/module.hpp"
+#include "navigation/popup_window.hpp"
 #include "runtime/instance_name.hpp"
 
 namespace corvel::shell::detail {
@@ -171,7 +172,31 @@ std::string Runtime::answer_bridge_message(WindowHost& host, std::string_view bo
   return bridge::answer_message(message, {context_.access, host.origin_rules()}, scope);
 }
 
-void Runtime::window_closed(WindowHost&) { exit_when_no_window_is_open(); }
+backend::NativeWebview* Runtime::open_popup(WindowHost& opener, std::string_view target) {
+  if (!opener.is_open()) {
+    return nullptr;
+  }
+  auto config = navigation::popup_window_config(opener.config(), ++popups_opened_);
+  auto& host = *windows_.emplace_back(std::make_unique<WindowHost>(*this, std::move(config), opener.label()));
+  if (auto created = host.create_popup(opener, target); !created) {
+    std::fprintf(stderr, "corvel: a page's window did not open: %s\n", created.error().message.c_str());
+    windows_.pop_back();
+    return nullptr;
+  }
+  return host.webview().native();
+}
+
+void Runtime::window_closed(WindowHost& host) {
+  // The windows a page opened go with the window of that page: a sign-in or
+  // chart window has nothing left to answer to.
+  for (std::size_t index = 0; index < windows_.size(); ++index) {
+    WindowHost& window = *windows_[index];
+    if (window.is_open() && window.opener_label() == host.label()) {
+      window.native_window().close();
+    }
+  }
+  exit_when_no_window_is_open();
+}
 
 void Runtime::page_gone(WindowHost& host) {
   if (services_) {

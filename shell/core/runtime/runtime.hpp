@@ -45,6 +45,9 @@ class Runtime final : public services::ScriptSink {
   std::string answer_bridge_message(WindowHost& host, std::string_view body,
                                     std::optional<std::string_view> top_document_url);
   void window_closed(WindowHost& host);
+  // A page of `opener` opens a window (see WindowEvents::window_opened): its
+  // web view, or null when it could not be made.
+  backend::NativeWebview* open_popup(WindowHost& opener, std::string_view target);
   // The window's page went: its resources and event listeners go.
   void page_gone(WindowHost& host);
   void raise_window_event(WindowHost& host, std::string_view event, const nlohmann::json& payload);
@@ -75,6 +78,7 @@ class Runtime final : public services::ScriptSink {
   bool single_instance_;
   std::unique_ptr<backend::InstanceClaim> instance_claim_;
   std::vector<std::unique_ptr<WindowHost>> windows_;
+  unsigned popups_opened_ = 0;
   // Made on the loop thread when it starts (the image decoder belongs to it).
   std::optional<services::ShellServices> services_;
   std::optional<ShellError> failure_;

@@ -20,6 +20,12 @@ struct PixelSize {
   friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
+struct PixelPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
 struct PixelRect {
   int x = 0;
   int y = 0;
@@ -44,6 +50,30 @@ inline std::optional<PixelRect> fit_into_work_area(PixelSize frame, PixelSize mi
   };
   const auto [x, width] = fit(frame.width, min_frame.width, work_area.x, work_area.width);
   const auto [y, height] = fit(frame.height, min_frame.height, work_area.y, work_area.height);
+  return PixelRect{x, y, width, height};
+}
+
+// Where a window a page opens (window.open) goes: the size the page asked
+// for (a side of 0: `fallback` for it) and the place it asked for (none:
+// centred in the work area), kept within the work area: no side longer than
+// the area's, and moved in from any edge it would reach past. Nothing known
+// of the area: as asked.
+inline PixelRect place_within_work_area(std::optional<PixelPoint> asked_place, PixelSize asked_size,
+                                        PixelSize fallback, PixelRect work_area) {
+  const int asked_width = asked_size.width > 0 ? asked_size.width : fallback.width;
+  const int asked_height = asked_size.height > 0 ? asked_size.height : fallback.height;
+  if (work_area.width <= 0 || work_area.height <= 0) {
+    return {asked_place ? asked_place->x : 0, asked_place ? asked_place->y : 0, asked_width, asked_height};
+  }
+  const auto place = [](std::optional<int> start, int length, int area_start, int area_length) {
+    const int fitted = std::clamp(length, 1, area_length);
+    const int centred = area_start + (area_length - fitted) / 2;
+    return std::pair{std::clamp(start.value_or(centred), area_start, area_start + area_length - fitted), fitted};
+  };
+  const auto [x, width] = place(asked_place.transform([](PixelPoint point) { return point.x; }), asked_width,
+                                work_area.x, work_area.width);
+  const auto [y, height] = place(asked_place.transform([](PixelPoint point) { return point.y; }), asked_height,
+                                 work_area.y, work_area.height);
   return PixelRect{x, y, width, height};
 }
 

@@ -26,11 +26,12 @@ constexpr bool debug_build = true;
 
 }  // namespace
 
-WindowHost::WindowHost(Runtime& runtime, const WindowConfig& config)
+WindowHost::WindowHost(Runtime& runtime, WindowConfig config, std::string opener_label)
     : runtime_(runtime),
-      config_(config),
-      // A declared window holds one web view of its own label.
-      webview_(std::make_shared<WebviewCore>(runtime.loop_link(), config.label, config.label)) {}
+      config_(std::move(config)),
+      opener_label_(std::move(opener_label)),
+      // A window holds one web view of its own label.
+      webview_(std::make_shared<WebviewCore>(runtime.loop_link(), config_.label, config_.label)) {}
 
 WindowHost::~WindowHost() { webview_->attach(nullptr); }
 
@@ -51,6 +52,26 @@ std::expected<void, ShellError> WindowHost::create() {
       .devtools = devtools(),
       .icon = context.default_window_icon,
   };
+  return open(request, std::move(internal_origin));
+}
+
+std::expected<void, ShellError> WindowHost::create_popup(WindowHost& opener, std::string_view target) {
+  if (opener.webview().native() == nullptr) {
+    return std::unexpected(ShellError{"the window \"" + opener.label() + "\" is closed"});
+  }
+  const backend::WindowRequest request{
+      .config = config_,
+      .url = std::string{target},
+      .data_directory = std::nullopt,  // the opener's profile, through its web view
+      .devtools = devtools(),
+      .icon = runtime_.context().default_window_icon,
+      .opener = opener.webview().native(),
+  };
+  return open(request, runtime_.platform().internal_origin(config_.use_https_scheme));
+}
+
+std::expected<void, ShellError> WindowHost::open(const backend::WindowRequest& request, Url internal_origin) {
+  const AppContext& context = runtime_.context();
   auto created = runtime_.platform().create_window(request, *this);
   if (!created) {
     return std::unexpected(ShellError{"the window \"" + config_.label + "\" could not be created: " + created.error()});
@@ -117,7 +138,13 @@ std::expected<backend::InternalResponse, std::string> WindowHost::internal_reque
 }
 
 navigation::NavigationDecision WindowHost::navigation_requested(const navigation::NavigationRequest& request) {
-  return navigation::decide_navigation(request, app_origins_);
+  navigation::NavigationRequest asked = request;
+  asked.popup = !opener_label_.empty();
+  return navigation::decide_navigation(asked, app_origins_);
+}
+
+backend::NativeWebview* WindowHost::window_opened(std::string_view target) {
+  return runtime_.open_popup(*this, target);
 }
 
 void WindowHost::window_destroyed() {

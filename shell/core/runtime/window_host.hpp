@@ -23,18 +23,30 @@ class Runtime;
 
 class WindowHost final : public backend::WindowEvents {
  public:
-  WindowHost(Runtime& runtime, const WindowConfig& config);
+  // `opener_label` is the label of the window whose page opened this one
+  // (a popup), empty for a declared window.
+  WindowHost(Runtime& runtime, WindowConfig config, std::string opener_label = {});
   ~WindowHost();
 
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
   // Asks the backend for the window and its web view.
+<<<<<<< HEAD
   [[nodiscard]] std::expected<void, ShellError> create();
+=======
+  std::expected<void, ShellError> create();
+  // The same for a popup: its web view is related to the opener's, whose
+  // engine loads `target` in it.
+  std::expected<void, ShellError> create_popup(WindowHost& opener, std::string_view target);
+>>>>>>> h/popups
 
   const std::string& label() const { return webview_->window_label(); }
   const std::string& webview_label() const { return webview_->label(); }
   bool is_open() const { return native_.window != nullptr; }
+  const WindowConfig& config() const { return config_; }
+  // The label of the window that opened this one; empty for a declared window.
+  const std::string& opener_label() const { return opener_label_; }
   // Whether the web view gets developer tools: the window's setting, or
   // debug builds only.
   bool devtools() const;
@@ -52,6 +64,7 @@ class WindowHost final : public backend::WindowEvents {
   void bridge_message_too_large(std::string_view head, std::size_t bytes, backend::BridgeReply reply) override;
   std::expected<backend::InternalResponse, std::string> internal_request(std::string_view path) override;
   navigation::NavigationDecision navigation_requested(const navigation::NavigationRequest& request) override;
+  backend::NativeWebview* window_opened(std::string_view target) override;
   void window_destroyed() override;
   void resized(LogicalSize inner_size) override;
   void moved(LogicalPosition inner_position) override;
@@ -70,7 +83,10 @@ class WindowHost final : public backend::WindowEvents {
 
  private:
   Runtime& runtime_;
-  const WindowConfig& config_;
+  std::expected<void, ShellError> open(const backend::WindowRequest& request, Url internal_origin);
+
+  const WindowConfig config_;
+  const std::string opener_label_;
   std::shared_ptr<WebviewCore> webview_;
   bridge::PageSession session_;
   OriginRules origin_rules_;

@@ -42,7 +42,11 @@ GtkMenus::GtkMenus(GtkWindow* window, GtkBox* box, GtkWidget* anchor)
 GtkMenus::~GtkMenus() {
   popup_.reset();
   bar_.reset();
-  gtk_window_remove_accel_group(GTK_WINDOW(window_.get()), accelerators_.get());
+  // A destroyed window has let go of its accelerator groups already (the
+  // menus of a closed window go after it).
+  if (g_slist_find(gtk_accel_groups_from_object(G_OBJECT(window_.get())), accelerators_.get()) != nullptr) {
+    gtk_window_remove_accel_group(GTK_WINDOW(window_.get()), accelerators_.get());
+  }
 }
 
 int GtkMenus::scale() const { return gtk_widget_get_scale_factor(window_.get()); }

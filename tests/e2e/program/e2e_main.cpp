@@ -2,7 +2,8 @@
 // line to standard error for every hook call (each call evaluates the device
 // script once), so the driver can count the deliveries:
 //   corvel-e2e: setup
-//   corvel-e2e: page-load started|finished <url>
+//   corvel-e2e: page-load started|finished <url>[ in <label>]
+// (the label for any web view but the main window's).
 // A test run may put a device script of its own in place of the shipped one
 // (device_script_override.hpp). On Windows, standard error is the handle the
 // starting process passed, as the host suite passes a file. With
@@ -78,8 +79,10 @@ int main() {
     return app::setup_hook(application);
   };
   parts.page_load_hook = [](const shell::Webview& webview, const shell::PageLoadPayload& payload) {
+    // A web view other than the main window's (a window a page opened) is named.
+    const std::string where = webview.label() == app::main_window_label ? "" : " in " + webview.label();
     log_line(std::string{"page-load "} + (payload.event == shell::PageLoadEvent::started ? "started " : "finished ") +
-             payload.url);
+             payload.url + where);
     if (const auto script = e2e::device_script_override()) {
       (void)webview.eval(*script);
       return;

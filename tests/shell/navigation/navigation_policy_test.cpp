@@ -26,6 +26,10 @@ NavigationRequest script(std::string_view target, std::string_view source = app_
 NavigationRequest in_frame(std::string_view target, bool user_click) {
   return {.target = target, .source = app_page, .main_frame = false, .user_click = user_click, .new_window = false};
 }
+// A click in a window a page opened, showing `source`.
+NavigationRequest click_in_popup(std::string_view target, std::string_view source) {
+  return {.target = target, .source = source, .main_frame = true, .user_click = true, .popup = true};
+}
 NavigationRequest blank(std::string_view target, bool user_click = true) {
   return {.target = target, .source = app_page, .main_frame = true, .user_click = user_click, .new_window = true};
 }
@@ -48,6 +52,16 @@ TEST(NavigationPolicy, WhereEachNavigationGoes) {
       {"new window, other site", blank("https://elsewhere.example/"), open_with_system},
       {"script popup, other site", blank("https://pay.example/3ds", false), open_new_window},
       {"script popup, blank", blank("about:blank", false), open_new_window},
+      // A sign-in provider's pages link among themselves; the application's own pages send other sites out.
+      {"popup of another site, click to that site", click_in_popup("https://signin.example/reset", other_page),
+       proceed},
+      {"popup of another site, click to a third site", click_in_popup("https://help.example/", other_page), proceed},
+      {"popup of the application, click to another site", click_in_popup("https://elsewhere.example/", app_page),
+       open_with_system},
+      {"popup of the application, click to its own page",
+       click_in_popup("https://zovudaveziva.example/chart", app_page), proceed},
+      {"popup of another site, mailto", click_in_popup("mailto:help@signin.example", other_page), open_with_system},
+      {"popup of another site, data document", click_in_popup("data:text/html,x", other_page), refuse},
       {"mailto", click("mailto:desk@zovudaveziva.example"), open_with_system},
       {"tel from script", script("tel:+15550100"), open_with_system},
       {"mailto in a frame", in_frame("mailto:a@b.example", true), open_with_system},

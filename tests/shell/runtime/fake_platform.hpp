@@ -94,6 +94,7 @@ struct CreatedRecord {
   backend::WindowEvents* events = nullptr;
   FakeWindow* window = nullptr;
   FakeWebview* webview = nullptr;
+  backend::NativeWebview* opener = nullptr;  // a window a page opened: its opener's web view
 };
 
 class FakePlatform final : public backend::Backend {
@@ -125,7 +126,7 @@ class FakePlatform final : public backend::Backend {
     window->events = &events;
     auto webview = std::make_unique<FakeWebview>();
     created.push_back({request.config.label, request.url, request.data_directory, request.devtools, request.icon.has_value(), &events,
-                       window.get(), webview.get()});
+                       window.get(), webview.get(), request.opener});
     return backend::CreatedWindow{std::move(window), std::move(webview)};
   }
   // What internal_origin answers, for every window; a backend that serves

@@ -372,6 +372,42 @@ TEST_F(RuntimeTest, AnExceptionWhileAnsweringIsAnsweredWithoutItsText) {
 
 // One process per profile: what a start does with each answer of the claim,
 // and what the holder does when a later start hands over.
+TEST_F(RuntimeTest, APageOpensWindowsOfTheirOwnLabelsThatGrantNothingAndGoWithTheirOpener) {
+  std::vector<std::string> answers;
+  then([&](testing::CreatedRecord& main_record) {
+    // Copies: each window opened grows the platform's record.
+    const testing::CreatedRecord main = main_record;
+    main.events->content_loading("https://app.example.test/");
+    backend::NativeWebview* opened = main.events->window_opened("https://app.example.test/chart");
+    ASSERT_EQ(platform_.created.size(), 2u);
+    const testing::CreatedRecord popup = platform_.created.at(1);
+    EXPECT_EQ(opened, popup.webview);
+    EXPECT_EQ(popup.label, "popup-1");
+    EXPECT_EQ(popup.url, "https://app.example.test/chart");
+    EXPECT_EQ(popup.opener, main.webview);
+    EXPECT_FALSE(popup.data_directory);  // the opener's profile, through its web view
+    // Same origin as the granted page, yet a label no grant names.
+    const std::string token = token_in(popup.events->document_start_script());
+    popup.events->content_loading("https://app.example.test/chart");
+    ask_title(*popup.events, token, answers);
+    popup.events->navigation_completed("https://app.example.test/chart");
+    EXPECT_NE(main.events->window_opened("https://pay.example.test/3ds"), nullptr);
+    EXPECT_EQ(platform_.created.at(2).label, "popup-2");
+    // A popup's own popup goes with it, and it with the main window.
+    EXPECT_NE(popup.events->window_opened("about:blank"), nullptr);
+    EXPECT_EQ(platform_.created.at(3).label, "popup-3");
+    main.window->close();
+    for (std::size_t index = 1; index < 4; ++index) EXPECT_EQ(platform_.created.at(index).window->closes, 1);
+  });
+  ASSERT_EQ(run(), 0);
+  EXPECT_THAT(answers, ElementsAre(R"({"error":"Command plugin:window|title not allowed by ACL","id":1,"ok":false})"));
+  // The page-load hook ran for the popup's page like for any other.
+  std::vector<std::string> loaded;
+  for (const auto& load : calls_.page_loads) loaded.push_back(load.url);
+  EXPECT_THAT(loaded, ElementsAre("https://app.example.test/", "https://app.example.test/chart",
+                                  "https://app.example.test/chart"));
+}
+
 TEST_F(RuntimeTest, AnEndRequestClosesTheWindowsStillOpenAndEndsWithExitCode0) {
   AppContext context = testing::make_test_context();
   context.windows.at(1).create = true;

@@ -40,5 +40,33 @@ TEST(WindowFit, ShrinksAndCentresOnlyWhatDoesNotFit) {
   }
 }
 
+struct PopupCase {
+  const char* what;
+  std::optional<PixelPoint> place;
+  PixelSize size;
+  PixelRect work_area;
+  PixelRect expected;
+};
+
+TEST(WindowFit, APageOpensItsWindowWhereItAsksWithinTheWorkArea) {
+  const PixelSize fallback{800, 600};
+  const PixelRect full_hd{0, 0, 1920, 1080};
+  const PopupCase cases[] = {
+      {"place and size as asked", PixelPoint{100, 50}, {500, 600}, full_hd, {100, 50, 500, 600}},
+      {"no place: centred", std::nullopt, {500, 600}, full_hd, {710, 240, 500, 600}},
+      {"no size: the fallback", PixelPoint{10, 20}, {0, 0}, full_hd, {10, 20, 800, 600}},
+      {"past the right and bottom edges: moved in", PixelPoint{1800, 1000}, {500, 600}, full_hd,
+       {1420, 480, 500, 600}},
+      {"above and left of the area: moved in", PixelPoint{-400, -300}, {500, 600}, {0, 40, 1920, 1040},
+       {0, 40, 500, 600}},
+      {"larger than the area: the area", PixelPoint{0, 0}, {5000, 4000}, full_hd, {0, 0, 1920, 1080}},
+      {"on a second monitor", PixelPoint{2000, 100}, {500, 600}, {1920, 0, 1280, 1024}, {2000, 100, 500, 600}},
+      {"nothing known of the screen: as asked", PixelPoint{-5, 7}, {500, 0}, {0, 0, 0, 0}, {-5, 7, 500, 600}},
+  };
+  for (const PopupCase& c : cases) {
+    EXPECT_EQ(place_within_work_area(c.place, c.size, fallback, c.work_area), c.expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace corvel::shell

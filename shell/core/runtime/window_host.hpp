@@ -32,14 +32,10 @@ class WindowHost final : public backend::WindowEvents {
   WindowHost& operator=(const WindowHost&) = delete;
 
   // Asks the backend for the window and its web view.
-<<<<<<< HEAD
   [[nodiscard]] std::expected<void, ShellError> create();
-=======
-  std::expected<void, ShellError> create();
   // The same for a popup: its web view is related to the opener's, whose
   // engine loads `target` in it.
-  std::expected<void, ShellError> create_popup(WindowHost& opener, std::string_view target);
->>>>>>> h/popups
+  [[nodiscard]] std::expected<void, ShellError> create_popup(WindowHost& opener, std::string_view target);
 
   const std::string& label() const { return webview_->window_label(); }
   const std::string& webview_label() const { return webview_->label(); }

@@ -57,6 +57,9 @@ GObjectRef<WebKitSettings> make_settings(const backend::WindowRequest& request) 
   // A document restored from the back-forward cache would still hold the
   // page token of its first visit, which no longer counts.
   webkit_settings_set_enable_page_cache(settings.get(), FALSE);
+  // The camera and the microphone, for a page the user lets use them
+  // (permissions.hpp); the engine leaves them out by default.
+  webkit_settings_set_enable_media_stream(settings.get(), TRUE);
   if (config.user_agent) {
     webkit_settings_set_user_agent(settings.get(), config.user_agent->c_str());
   }
@@ -97,6 +100,8 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
   web_process_terminated_ = connect_signal<on_web_process_terminated>(view_.get(), "web-process-terminated", this);
   watch_navigation_keys(view_.get());
   watch_script_dialogs(view_.get());
+  permission_prompts_.emplace(view_.get(), events_);
+  notifications_.emplace(view_.get(), request.product_name, request.icon);
   install_document_script();
 }
 
@@ -107,6 +112,8 @@ WebkitNativeWebview::~WebkitNativeWebview() {
   uri_changed_ = {};
   decide_policy_ = {};
   web_process_terminated_ = {};
+  notifications_.reset();
+  permission_prompts_.reset();
   webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), bridge_handler_name);
   g_object_set_data(G_OBJECT(view_.get()), events_key, nullptr);
 }

@@ -15,7 +15,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include "gtk/desktop_notifications.hpp"
 #include "gtk/gobject_ref.hpp"
+#include "gtk/permissions.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/renderer_restarts.hpp"
 
@@ -74,6 +76,8 @@ class WebkitNativeWebview final : public backend::NativeWebview {
   SignalConnection decide_policy_;
   SignalConnection bridge_message_;
   SignalConnection web_process_terminated_;
+  std::optional<PermissionPrompts> permission_prompts_;
+  std::optional<DesktopNotifications> notifications_;
 };
 
 }  // namespace corvel::shell::gtk

@@ -50,7 +50,10 @@ std::expected<void, ShellError> WindowHost::create() {
           webview_data_folder(config_, context.identity.identifier, runtime_.platform().local_app_data()),
       .devtools = devtools(),
       .icon = context.default_window_icon,
+      .product_name = context.identity.product_name,
   };
+  // Before the window: its engine may ask for the answers as it starts.
+  if (request.data_directory && !config_.incognito) answers_ = &runtime_.permission_answers(*request.data_directory);
   auto created = runtime_.platform().create_window(request, *this);
   if (!created) {
     return std::unexpected(ShellError{"the window \"" + config_.label + "\" could not be created: " + created.error()});
@@ -118,6 +121,22 @@ std::expected<backend::InternalResponse, std::string> WindowHost::internal_reque
 
 navigation::NavigationDecision WindowHost::navigation_requested(const navigation::NavigationRequest& request) {
   return navigation::decide_navigation(request, app_origins_);
+}
+
+backend::WindowEvents::PermissionQuestion WindowHost::permission_requested(
+    const page_permissions::PermissionRequest& request) {
+  auto decision = page_permissions::decide_permission(request, app_origins_, *answers_);
+  if (decision.verdict != page_permissions::PermissionVerdict::ask) return {std::move(decision), {}};
+  auto prompt = page_permissions::prompt_text(runtime_.context().identity.product_name, decision.origin, request.kind);
+  return {std::move(decision), std::move(prompt)};
+}
+
+void WindowHost::permission_answered(std::string_view origin, page_permissions::PagePermission kind, bool granted) {
+  answers_->remember(origin, kind, granted);
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> WindowHost::notification_answers() {
+  return answers_->origins_answered(page_permissions::PagePermission::notifications);
 }
 
 void WindowHost::window_destroyed() {

@@ -58,6 +58,9 @@ GObjectRef<WebKitSettings> make_settings(const backend::WindowRequest& request) 
   // A document restored from the back-forward cache would still hold the
   // page token of its first visit, which no longer counts.
   webkit_settings_set_enable_page_cache(settings.get(), FALSE);
+  // The camera and the microphone, for a page the user lets use them
+  // (permissions.hpp); the engine leaves them out by default.
+  webkit_settings_set_enable_media_stream(settings.get(), TRUE);
   if (config.user_agent) {
     webkit_settings_set_user_agent(settings.get(), config.user_agent->c_str());
   }
@@ -116,6 +119,8 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
   watch_navigation_keys(view_.get());
   watch_script_dialogs(view_.get());
   watch_fullscreen(view_.get());
+  permission_prompts_.emplace(view_.get(), events_);
+  notifications_.emplace(view_.get(), request.product_name, request.icon);
   install_document_script();
 }
 
@@ -126,6 +131,8 @@ WebkitNativeWebview::~WebkitNativeWebview() {
   uri_changed_ = {};
   decide_policy_ = {};
   web_process_terminated_ = {};
+  notifications_.reset();
+  permission_prompts_.reset();
   create_ = {};
   ready_to_show_ = {};
   close_ = {};

@@ -18,7 +18,9 @@
 #include <functional>
 #include <optional>
 
+#include "gtk/desktop_notifications.hpp"
 #include "gtk/gobject_ref.hpp"
+#include "gtk/permissions.hpp"
 #include "runtime/window_fit.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/renderer_restarts.hpp"
@@ -96,6 +98,8 @@ class WebkitNativeWebview final : public backend::NativeWebview {
   std::function<void()> close_as_asked_;
   SignalConnection ready_to_show_;
   SignalConnection close_;
+  std::optional<PermissionPrompts> permission_prompts_;
+  std::optional<DesktopNotifications> notifications_;
 };
 
 }  // namespace corvel::shell::gtk

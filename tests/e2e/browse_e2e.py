@@ -34,6 +34,14 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
+def click_row(shell, row):
+    """Clicks the page's row `row` (50 pixels apart, the first at y = 20)."""
+    window = shell.window()
+    xdotool("mousemove", "--sync", str(window["x"] + 100), str(window["y"] + 50 * row + 20))
+    time.sleep(0.2)
+    xdotool("click", "1")
+
+
 class Browsing(EndToEnd):
     def setUp(self):
         super().setUp()
@@ -60,10 +68,7 @@ class Browsing(EndToEnd):
         return [line for line in result.stdout.split()]
 
     def click_row(self, row):
-        window = self.shell.window()
-        xdotool("mousemove", "--sync", str(window["x"] + 100), str(window["y"] + 50 * row + 20))
-        time.sleep(0.2)
-        xdotool("click", "1")
+        click_row(self.shell, row)
 
 
 class Downloads(Browsing):

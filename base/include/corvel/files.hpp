@@ -41,6 +41,13 @@ std::expected<std::vector<std::uint8_t>, ReadError> read_file(std::string_view u
 // user's credentials. Pure text; usable on every build.
 bool is_remote_or_device_path(std::string_view windows_path);
 
+// Writes `bytes` as the whole content of the file at `utf8_path`, replacing
+// it in one step: the bytes go to a temporary file beside it, reach the disk,
+// and only then take the name. A reader sees the old content or the new,
+// never a part; a failure leaves the old file as it was. The error is the
+// system's text.
+std::expected<void, std::string> replace_file(std::string_view utf8_path, std::string_view bytes);
+
 // The process's current folder, as UTF-8; none when the system cannot say.
 std::optional<std::string> current_directory();
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <system_error>
 
 #include "corvel/files.hpp"
@@ -66,6 +68,32 @@ std::expected<std::vector<std::uint8_t>, ReadError> read_file(std::string_view u
     done += static_cast<std::size_t>(got);
   }
   return bytes;
+}
+
+std::expected<void, std::string> replace_file(std::string_view utf8_path, std::string_view bytes) {
+  const std::string path{utf8_path};
+  const std::string temporary = path + ".partial-" + std::to_string(getpid());
+  const auto failed = [&](const char* step) {
+    const std::string reason = std::string{step} + " " + temporary + ": " + std::system_category().message(errno);
+    unlink(temporary.c_str());
+    return std::unexpected(reason);
+  };
+  {
+    const FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600));
+    if (file.get() < 0) return failed("cannot create");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = write(file.get(), bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return failed("cannot write");
+      done += static_cast<std::size_t>(put);
+    }
+    // On the disk before the name moves: after a crash the name holds the
+    // old content or the whole new one.
+    if (fsync(file.get()) != 0) return failed("cannot flush");
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) return failed("cannot rename");
+  return {};
 }
 
 std::optional<std::string> current_directory() {

@@ -95,6 +95,38 @@ std::expected<std::vector<std::uint8_t>, ReadError> read_file(std::string_view u
   return bytes;
 }
 
+std::expected<void, std::string> replace_file(std::string_view utf8_path, std::string_view bytes) {
+  if (is_remote_or_device_path(utf8_path)) return std::unexpected(std::string{"not a path on a local drive"});
+  const auto units = text::utf8_to_utf16(utf8_path);
+  if (!units) return std::unexpected(std::string{"the path is not valid UTF-8"});
+  const std::wstring path(units->begin(), units->end());
+  const std::wstring temporary = path + L".partial-" + std::to_wstring(GetCurrentProcessId());
+  const auto failed = [&](const char* step) {
+    const std::string reason = std::string{step} + ": " + system_error(GetLastError()).reason;
+    DeleteFileW(temporary.c_str());
+    return std::unexpected(reason);
+  };
+  {
+    const FileHandle file(
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return failed("cannot create the temporary file");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+      DWORD put = 0;
+      if (!WriteFile(file.get(), bytes.data() + done, chunk, &put, nullptr)) return failed("cannot write");
+      done += put;
+    }
+    // On the disk before the name moves: after a crash the name holds the
+    // old content or the whole new one.
+    if (!FlushFileBuffers(file.get())) return failed("cannot flush");
+  }
+  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return failed("cannot rename");
+  }
+  return {};
+}
+
 std::optional<std::string> current_directory() {
   const DWORD needed = GetCurrentDirectoryW(0, nullptr);
   if (needed == 0) return std::nullopt;

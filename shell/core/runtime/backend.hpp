@@ -24,6 +24,7 @@
 #include "corvel/shell/window_config.hpp"
 #include "corvel/url.hpp"
 #include "navigation/navigation.hpp"
+#include "page_permissions/prompt_policy.hpp"
 
 namespace corvel::shell::menus {
 class NativeMenus;
@@ -200,6 +201,22 @@ class WindowEvents {
   // in it (empty or about:blank for a window its opener writes itself).
   virtual NativeWebview* window_opened(std::string_view /*target*/) { return nullptr; }
 
+  // A page asks for notifications, the clipboard, the location, the camera
+  // or the microphone. `decision.verdict` says what the engine gets at once;
+  // ask: the backend shows `prompt` in a dialog on the window, answers the
+  // engine with the user's choice and reports it to permission_answered (a
+  // dialog closed without a choice denies this once and reports nothing).
+  struct PermissionQuestion {
+    page_permissions::PermissionDecision decision;
+    page_permissions::PromptText prompt;
+  };
+  virtual PermissionQuestion permission_requested(const page_permissions::PermissionRequest&) { return {}; }
+  virtual void permission_answered(std::string_view /*origin*/, page_permissions::PagePermission /*kind*/,
+                                   bool /*granted*/) {}
+  // The origins the user allowed to show notifications, and those he
+  // refused, for an engine that wants them before any page asks.
+  virtual std::pair<std::vector<std::string>, std::vector<std::string>> notification_answers() { return {}; }
+
   // The window was closed and destroyed; its native objects are gone.
   virtual void window_destroyed() = 0;
 
@@ -225,11 +242,13 @@ struct WindowRequest {
   std::optional<std::string> data_directory;            // UTF-8; none: the engine's default
   bool devtools = false;                                // resolved for this build
   std::optional<RgbaImage> icon;                        // the window's icon, if any
+  std::string product_name;                             // names the product in prompts and notifications
   // A window a page opens (WindowEvents::window_opened): its web view is
   // related to the opener's (same engine process and profile, the opener
   // gets its window object); the engine loads `url` in it itself, and the
   // window shows once the engine has placed it as the page asked.
   NativeWebview* opener = nullptr;
+
 };
 
 struct CreatedWindow {

@@ -198,6 +198,15 @@ void Runtime::window_closed(WindowHost& host) {
   exit_when_no_window_is_open();
 }
 
+page_permissions::AnswerStore& Runtime::permission_answers(const std::string& profile_folder) {
+  auto& store = permission_answers_[profile_folder];
+  if (!store) {
+    store = std::make_unique<page_permissions::AnswerStore>(profile_folder + "/" +
+                                                            std::string{page_permissions::answers_file_name});
+  }
+  return *store;
+}
+
 void Runtime::page_gone(WindowHost& host) {
   if (services_) {
     services_->page_gone(host.webview_label(), host.resources());

@@ -4,6 +4,7 @@
 // window's WindowEvents; the program reaches it through App.
 
 #include <expected>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class Runtime final : public services::ScriptSink {
   // A page of `opener` opens a window (see WindowEvents::window_opened): its
   // web view, or null when it could not be made.
   backend::NativeWebview* open_popup(WindowHost& opener, std::string_view target);
+  // The permission answers kept in `profile_folder`: one store for all the
+  // windows of a profile, read when the first of them opens.
+  page_permissions::AnswerStore& permission_answers(const std::string& profile_folder);
   // The window's page went: its resources and event listeners go.
   void page_gone(WindowHost& host);
   void raise_window_event(WindowHost& host, std::string_view event, const nlohmann::json& payload);
@@ -77,6 +81,7 @@ class Runtime final : public services::ScriptSink {
   std::shared_ptr<const PageLoadHook> page_load_hook_;
   bool single_instance_;
   std::unique_ptr<backend::InstanceClaim> instance_claim_;
+  std::map<std::string, std::unique_ptr<page_permissions::AnswerStore>, std::less<>> permission_answers_;
   std::vector<std::unique_ptr<WindowHost>> windows_;
   unsigned popups_opened_ = 0;
   // Made on the loop thread when it starts (the image decoder belongs to it).

@@ -51,6 +51,7 @@ std::expected<void, ShellError> WindowHost::create() {
           webview_data_folder(config_, context.identity.identifier, runtime_.platform().local_app_data()),
       .devtools = devtools(),
       .icon = context.default_window_icon,
+      .product_name = context.identity.product_name,
   };
   return open(request, std::move(internal_origin));
 }
@@ -65,20 +66,27 @@ std::expected<void, ShellError> WindowHost::create_popup(WindowHost& opener, std
       .data_directory = std::nullopt,  // the opener's profile, through its web view
       .devtools = devtools(),
       .icon = runtime_.context().default_window_icon,
+      .product_name = runtime_.context().identity.product_name,
       .opener = opener.webview().native(),
   };
+  // The popup's pages ask under the opener's profile, so they get its
+  // remembered answers; a private opener's answers stay with the opener.
+  if (opener.answers_ != &opener.own_answers_) answers_ = opener.answers_;
   return open(request, runtime_.platform().internal_origin(config_.use_https_scheme));
 }
 
 std::expected<void, ShellError> WindowHost::open(const backend::WindowRequest& request, Url internal_origin) {
   const AppContext& context = runtime_.context();
+  // Known before the engine starts: a popup's page starts loading while its
+  // window is made, and the engine may ask for the remembered answers.
+  origin_rules_ = {context.build.frontend_url, {std::move(internal_origin)}};
+  app_origins_ = navigation::AppOrigins::of(context.access, origin_rules_);
+  if (request.data_directory && !config_.incognito) answers_ = &runtime_.permission_answers(*request.data_directory);
   auto created = runtime_.platform().create_window(request, *this);
   if (!created) {
     return std::unexpected(ShellError{"the window \"" + config_.label + "\" could not be created: " + created.error()});
   }
   native_ = std::move(*created);
-  origin_rules_ = {context.build.frontend_url, {std::move(internal_origin)}};
-  app_origins_ = navigation::AppOrigins::of(context.access, origin_rules_);
   webview_->attach(native_.webview.get());
   menus::NativeMenus* native_menus = native_.window->native_menus();
   if (native_menus == nullptr) {
@@ -145,6 +153,22 @@ navigation::NavigationDecision WindowHost::navigation_requested(const navigation
 
 backend::NativeWebview* WindowHost::window_opened(std::string_view target) {
   return runtime_.open_popup(*this, target);
+}
+
+backend::WindowEvents::PermissionQuestion WindowHost::permission_requested(
+    const page_permissions::PermissionRequest& request) {
+  auto decision = page_permissions::decide_permission(request, app_origins_, *answers_);
+  if (decision.verdict != page_permissions::PermissionVerdict::ask) return {std::move(decision), {}};
+  auto prompt = page_permissions::prompt_text(runtime_.context().identity.product_name, decision.origin, request.kind);
+  return {std::move(decision), std::move(prompt)};
+}
+
+void WindowHost::permission_answered(std::string_view origin, page_permissions::PagePermission kind, bool granted) {
+  answers_->remember(origin, kind, granted);
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> WindowHost::notification_answers() {
+  return answers_->origins_answered(page_permissions::PagePermission::notifications);
 }
 
 void WindowHost::window_destroyed() {

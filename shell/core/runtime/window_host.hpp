@@ -61,6 +61,9 @@ class WindowHost final : public backend::WindowEvents {
   std::expected<backend::InternalResponse, std::string> internal_request(std::string_view path) override;
   navigation::NavigationDecision navigation_requested(const navigation::NavigationRequest& request) override;
   backend::NativeWebview* window_opened(std::string_view target) override;
+  PermissionQuestion permission_requested(const page_permissions::PermissionRequest& request) override;
+  void permission_answered(std::string_view origin, page_permissions::PagePermission kind, bool granted) override;
+  std::pair<std::vector<std::string>, std::vector<std::string>> notification_answers() override;
   void window_destroyed() override;
   void resized(LogicalSize inner_size) override;
   void moved(LogicalPosition inner_position) override;
@@ -89,6 +92,11 @@ class WindowHost final : public backend::WindowEvents {
   // Where links stay in the application: the origins above and the hosts the
   // permission set grants (set by create).
   navigation::AppOrigins app_origins_{OriginRules{}, {}};
+  // The answers of the window's profile (set by create); a private window,
+  // or one whose engine keeps data in its default place, keeps its own for
+  // its life.
+  page_permissions::AnswerStore own_answers_{std::nullopt};
+  page_permissions::AnswerStore* answers_ = &own_answers_;
   resources::ResourceTable resources_;
   backend::CreatedWindow native_;
   // Over the native window's menus (or none, where it has no menus); they go

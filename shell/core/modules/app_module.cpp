@@ -5,7 +5,9 @@
 
 #include <array>
 
-#include "modules/command_table.hpp"
+#include "corvel/shell/app_context.hpp"
+#include "modules/module.hpp"
+#include "modules/tables.hpp"
 #include "modules/services/args.hpp"
 
 namespace corvel::shell::modules {

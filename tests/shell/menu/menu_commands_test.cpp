@@ -297,15 +297,14 @@ TEST(MenuCommands, PlatformMenusOfOtherSystemsAreNotSupported) {
 
 TEST(MenuCommands, UnknownCommandsAndWindowsWithoutMenus) {
   MenuHarness h;
-  EXPECT_EQ(call_menu_command("nope", Json::object(), h.call).error(), "Command nope not found");
-  EXPECT_EQ(call_menu_command("new", {{"kind", "menu"}}, h.call).value(), (Json{{"rid", 1}, {"id", "1"}}));
+  EXPECT_EQ(h.error("nope", Json::object()), "Command nope not found");
+  EXPECT_EQ(h.ok("new", {{"kind", "menu"}}), (Json{{"rid", 1}, {"id", "1"}}));
 
   UnavailableMenus none;
   WindowMenus menus{none, [](const MenuClick&) {}};
-  const MenuCall call{h.table, menus, "main", "main"};
-  EXPECT_EQ(call_menu_command("set_as_window_menu", {{"rid", 1}}, call).error(),
+  EXPECT_EQ(h.call("set_as_window_menu", {{"rid", 1}}, menus).error(),
             "the menu bar could not be shown: this window has no native menus");
-  EXPECT_EQ(call_menu_command("popup", {{"rid", 1}}, call).error(),
+  EXPECT_EQ(h.call("popup", {{"rid", 1}}, menus).error(),
             "the menu could not pop up: this window has no native menus");
 }
 
@@ -324,7 +323,7 @@ TEST(MenuCommands, EveryCommandIsServed) {
       "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked",
       "set_enabled", "set_icon", "set_text", "text"};
   std::set<std::string_view> served;
-  for (const auto& command : menu_commands()) {
+  for (const auto& command : modules::module_commands("menu")) {
     served.insert(command.name);
   }
   EXPECT_EQ(served, expected);

@@ -134,7 +134,7 @@ TEST(MenuErrors, AnyValueForAnyCommandIsAnsweredWithoutHarm) {
       R"({"rid": 1, "items": [{}], "position": 0})", R"({"rid": 1.5})", R"({"rid": 9007199254740993})",
       R"({"rid": 3, "text": null, "enabled": null, "checked": null, "accelerator": null, "icon": null})",
   };
-  for (const auto& command : menu_commands()) {
+  for (const auto& command : modules::module_commands("menu")) {
     for (const char* args : junk) {
       MenuHarness h;
       make_fixture(h);

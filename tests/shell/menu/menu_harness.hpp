@@ -1,7 +1,7 @@
 #pragma once
-// The menu commands over a fake window: a resource table, the window's
-// WindowMenus over native menus that record what they were asked, and the
-// clicks reported.
+// The menu commands as the bridge runs them, over a fake window: a resource
+// table, the window's WindowMenus over native menus that record what they
+// were asked, and the clicks reported.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_caller.hpp"
 #include "modules/menu/menu_commands.hpp"
 #include "modules/menu/native_menus.hpp"
+#include "modules/menu/window_menus.hpp"
+#include "modules/module.hpp"
 
 namespace corvel::shell::menus::testing {
 
@@ -50,17 +53,15 @@ struct MenuHarness {
   std::vector<MenuClick> clicks;
   WindowMenus menus{native, [this](const MenuClick& click) { clicks.push_back(click); }};
   resources::ResourceTable table;
-  MenuCall call{table, menus, "main", "main"};
+  shell::testing::FakeCaller caller;
 
-  CommandResult run(std::string_view command, const Json& args) {
-    for (const auto& entry : menu_commands()) {
-      if (entry.name == command) {
-        return entry.run(args, call);
-      }
-    }
-    ADD_FAILURE() << "no menu command " << command;
-    return std::unexpected(std::string{"no such command"});
+  // The command from the page of the window "main", whose menus are `window_menus`.
+  CommandResult call(std::string_view command, const Json& args, WindowMenus& window_menus) {
+    const GrantList none;
+    return modules::call_module({"menu", command, args, {caller.context.access, none}},
+                                caller.scope("main", table, nullptr, &window_menus));
   }
+  CommandResult run(std::string_view command, const Json& args) { return call(command, args, menus); }
 
   // The answer of a command that must succeed.
   Json ok(std::string_view command, const Json& args) {

@@ -12,8 +12,6 @@
 namespace corvel::shell::testing {
 namespace {
 
-using services::Json;
-
 TEST(ImageModule, NewKeepsPixelsTheRgbaAnswerGivesBack) {
   ServicesHarness harness;
   const Bytes pixels = fixture_rgba(3, 2);

@@ -100,12 +100,12 @@ Arg<std::optional<Accelerator>> read_accelerator(const Json& value, std::string_
   return *accelerator;
 }
 
-Arg<IconPixels> read_icon(const Json& value, std::string_view path, const MenuCall& call) {
+Arg<IconPixels> read_icon(const Json& value, std::string_view path, const CallScope& scope) {
   if (value.is_null()) {
     return IconPixels{};
   }
   if (value.is_number_unsigned()) {
-    const auto image = call.resources.get<services::ImageResource>(value.get<std::uint64_t>());
+    const auto image = scope.resources.get<services::ImageResource>(value.get<std::uint64_t>());
     if (!image) {
       return std::unexpected(image.error());
     }
@@ -167,7 +167,7 @@ std::string join(const std::string& path, std::string_view key) {
 
 }  // namespace
 
-Arg<std::shared_ptr<MenuNode>> node_arg(const Json& args, std::string_view name, const MenuCall& call) {
+Arg<std::shared_ptr<MenuNode>> node_arg(const Json& args, std::string_view name, const CallScope& scope) {
   if (auto object = services::check_object(args); !object) {
     return std::unexpected(object.error());
   }
@@ -175,7 +175,7 @@ Arg<std::shared_ptr<MenuNode>> node_arg(const Json& args, std::string_view name,
   if (!rid) {
     return std::unexpected(rid.error());
   }
-  return call.resources.get<MenuNode>(*rid);
+  return scope.resources.get<MenuNode>(*rid);
 }
 
 Arg<bool> bool_arg(const Json& args, std::string_view name) { return read_field<bool>(args, name, read_bool); }
@@ -197,9 +197,9 @@ Arg<std::optional<Accelerator>> accelerator_arg(const Json& args, std::string_vi
   return read_field<std::optional<Accelerator>>(args, name, read_accelerator);
 }
 
-Arg<IconPixels> icon_arg(const Json& args, std::string_view name, const MenuCall& call) {
+Arg<IconPixels> icon_arg(const Json& args, std::string_view name, const CallScope& scope) {
   return read_field<IconPixels>(args, name,
-                                [&](const Json& value, std::string_view path) { return read_icon(value, path, call); });
+                                [&](const Json& value, std::string_view path) { return read_icon(value, path, scope); });
 }
 
 Arg<std::optional<LogicalPosition>> popup_position_arg(const Json& args, std::string_view name) {
@@ -230,7 +230,7 @@ Arg<std::optional<LogicalPosition>> popup_position_arg(const Json& args, std::st
   return position;
 }
 
-Arg<void> own_window_arg(const Json& args, std::string_view name, const MenuCall& call) {
+Arg<void> own_window_arg(const Json& args, std::string_view name, const CallScope& scope) {
   const auto value = optional_field(args, name);
   if (!value) {
     return std::unexpected(value.error());
@@ -238,8 +238,8 @@ Arg<void> own_window_arg(const Json& args, std::string_view name, const MenuCall
   if (*value == nullptr) {
     return {};
   }
-  if (!(*value)->is_string() || (*value)->get_ref<const std::string&>() != call.window_label) {
-    return invalid(name, "must be the label of the calling page's own window (\"" + std::string{call.window_label} +
+  if (!(*value)->is_string() || (*value)->get_ref<const std::string&>() != scope.window_label) {
+    return invalid(name, "must be the label of the calling page's own window (\"" + std::string{scope.window_label} +
                              "\"), or be left out");
   }
   return {};
@@ -247,7 +247,7 @@ Arg<void> own_window_arg(const Json& args, std::string_view name, const MenuCall
 
 NewNodes::~NewNodes() {
   for (const ResourceId rid : registered_) {
-    (void)call_.resources.close(rid);
+    (void)scope_.resources.close(rid);
   }
 }
 
@@ -268,7 +268,7 @@ Arg<std::shared_ptr<MenuNode>> NewNodes::describe(const Json& value, const std::
                    "\"predefined\"");
   }
   const NodeKind kind = *kind_named(kind_field->get_ref<const std::string&>());
-  auto node = MenuNode::make(kind, call_.menus.budget());
+  auto node = MenuNode::make(kind, scope_.menus->budget());
   if (!node) {
     return node;
   }
@@ -312,7 +312,7 @@ Arg<void> NewNodes::fill(MenuNode& node, const Json& description, const std::str
   } else if (has_text(kind) && !description.contains("text")) {
     return invalid(join(path, "text"), "is missing");
   }
-  const auto icon_reader = [&](const Json& value, std::string_view at) { return read_icon(value, at, call_); };
+  const auto icon_reader = [&](const Json& value, std::string_view at) { return read_icon(value, at, scope_); };
   const auto items_reader = [&](const Json& value, std::string_view at) {
     return items_of(value, std::string{at}, depth + 1);
   };
@@ -377,7 +377,7 @@ Arg<std::vector<std::shared_ptr<MenuNode>>> NewNodes::items_of(const Json& value
 
 Arg<std::shared_ptr<MenuNode>> NewNodes::item(const Json& value, const std::string& path, std::size_t depth) {
   if (value.is_number_unsigned()) {
-    return call_.resources.get<MenuNode>(value.get<std::uint64_t>());
+    return scope_.resources.get<MenuNode>(value.get<std::uint64_t>());
   }
   if (!value.is_object()) {
     return invalid(path, "must be an item's rid or an item description");
@@ -390,7 +390,7 @@ Arg<std::shared_ptr<MenuNode>> NewNodes::item(const Json& value, const std::stri
 
 Arg<void> NewNodes::register_all() {
   for (const auto& node : created_) {
-    const auto rid = call_.resources.add(node);
+    const auto rid = scope_.resources.add(node);
     if (!rid) {
       return std::unexpected(rid.error());  // the destructor closes the ones entered
     }

@@ -26,15 +26,19 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/menu/menu_call.hpp"
+#include "modules/command.hpp"
+#include "modules/menu/window_menus.hpp"
+#include "modules/resources/resource_table.hpp"
 
 namespace corvel::shell::menus {
+
+using modules::CallScope;
 
 template <class T>
 using Arg = std::expected<T, std::string>;
 
 // The node whose rid is in args[name].
-Arg<std::shared_ptr<MenuNode>> node_arg(const Json& args, std::string_view name, const MenuCall& call);
+Arg<std::shared_ptr<MenuNode>> node_arg(const Json& args, std::string_view name, const CallScope& scope);
 Arg<bool> bool_arg(const Json& args, std::string_view name);
 Arg<std::size_t> position_arg(const Json& args, std::string_view name);
 // A text of an item: at most max_text_bytes, no control characters.
@@ -42,17 +46,17 @@ Arg<std::string> text_arg(const Json& args, std::string_view name);
 // A string, or null for none.
 Arg<std::optional<Accelerator>> accelerator_arg(const Json& args, std::string_view name);
 // An icon, or null for none.
-Arg<IconPixels> icon_arg(const Json& args, std::string_view name, const MenuCall& call);
+Arg<IconPixels> icon_arg(const Json& args, std::string_view name, const CallScope& scope);
 // Absent or null: at the pointer.
 Arg<std::optional<LogicalPosition>> popup_position_arg(const Json& args, std::string_view name);
 // Absent or null, or the label of the calling page's own window.
-Arg<void> own_window_arg(const Json& args, std::string_view name, const MenuCall& call);
+Arg<void> own_window_arg(const Json& args, std::string_view name, const CallScope& scope);
 
 // The nodes one command makes: built from descriptions first, then entered
 // into the resource table together, or not at all.
 class NewNodes {
  public:
-  explicit NewNodes(const MenuCall& call) : call_(call) {}
+  explicit NewNodes(const CallScope& scope) : scope_(scope) {}
   NewNodes(const NewNodes&) = delete;
   NewNodes& operator=(const NewNodes&) = delete;
   // Closes the ids of a command that failed after register_all.
@@ -75,7 +79,7 @@ class NewNodes {
   Arg<std::shared_ptr<MenuNode>> item(const Json& value, const std::string& path, std::size_t depth);
   Arg<void> fill(MenuNode& node, const Json& description, const std::string& path, std::size_t depth);
 
-  const MenuCall& call_;
+  const CallScope& scope_;
   std::vector<std::shared_ptr<MenuNode>> created_;
   std::vector<ResourceId> registered_;
 };

@@ -24,25 +24,10 @@
 // A summary is {"rid", "id", "kind"}. Descriptions, items and icons are as
 // menu_args.hpp says; positions count from 0.
 
-#include <span>
-#include <string_view>
-
-#include "modules/menu/menu_call.hpp"
+#include "modules/command.hpp"
+#include "modules/menu/menu_node.hpp"
 
 namespace corvel::shell::menus {
-
-struct MenuCommand {
-  std::string_view name;
-  CommandResult (*run)(const Json& args, const MenuCall& call);
-};
-
-inline constexpr std::string_view menu_module_name = "menu";
-
-std::span<const MenuCommand> menu_commands();
-
-// Runs `command`; one the module does not have answers
-// "Command <command> not found".
-CommandResult call_menu_command(std::string_view command, const Json& args, const MenuCall& call);
 
 // {"rid", "id", "kind"}.
 Json node_summary(const MenuNode& node);

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "modules/events/event_bus.hpp"
-#include "modules/menu/native_menus.hpp"
-#include "modules/menu/window_menus.hpp"
-#include "modules/path/path_rules.hpp"
+#include "modules/menus/native_menus.hpp"
+#include "modules/menus/window_menus.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "modules/resources/resource_table.hpp"
 #include "modules/services/module_services.hpp"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fake_caller.hpp"
-#include "modules/image/base64.hpp"
+#include "modules/images/base64.hpp"
 #include "modules/module.hpp"
-#include "modules/path/path_rules.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "modules/services/image_resource.hpp"
 #include "modules/services/module_services.hpp"
 

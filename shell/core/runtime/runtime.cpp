@@ -5,7 +5,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/protocol.hpp"
-#include "modules/menu/menu_events.hpp"
+#include "modules/menus/menu_events.hpp"
 #include "modules/module.hpp"
 #include "runtime/instance_name.hpp"
 

@@ -11,8 +11,8 @@
 #include "corvel/shell/access.hpp"
 #include "fake_caller.hpp"
 #include "shell_served_commands_tests_embedded.hpp"
-#include "modules/menu/unavailable_menus.hpp"
-#include "modules/menu/window_menus.hpp"
+#include "modules/menus/unavailable_menus.hpp"
+#include "modules/menus/window_menus.hpp"
 #include "modules/module.hpp"
 #include "support/services_harness.hpp"
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <memory>
 
-#include "modules/image/base64.hpp"
-#include "modules/path/path_rules.hpp"
+#include "modules/images/base64.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "modules/services/args.hpp"
 #include "modules/services/module_services.hpp"
 #include "modules/tables.hpp"

@@ -8,8 +8,8 @@
 
 #include "modules/command.hpp"
 #include "modules/events/event_bus.hpp"
-#include "modules/image/image_decoder.hpp"
-#include "modules/path/base_directory.hpp"
+#include "modules/images/image_decoder.hpp"
+#include "modules/paths/base_directory.hpp"
 #include "modules/resources/resource_table.hpp"
 
 namespace corvel::shell::services {

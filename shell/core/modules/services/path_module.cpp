@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "modules/path/base_directory.hpp"
-#include "modules/path/path_rules.hpp"
+#include "modules/paths/base_directory.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "modules/services/args.hpp"
 #include "modules/services/module_services.hpp"
 #include "modules/tables.hpp"

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "corvel/expected.hpp"
 #include "corvel/shell/app_context.hpp"
 #include "modules/module.hpp"
 #include "modules/tables.hpp"
@@ -15,11 +16,8 @@ namespace corvel::shell::modules {
 namespace {
 
 CommandResult check_listener_args(const Json& args) {
-  if (const auto event = services::string_arg(args, "event"); !event) {
-    return std::unexpected(event.error());
-  }
-  if (const auto handler = services::integer_arg(args, "handler"); !handler) {
-    return std::unexpected(handler.error());
+  if (auto failed = first_failure(services::string_arg(args, "event"), services::integer_arg(args, "handler"))) {
+    return *failed;
   }
   return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 
+#include "corvel/expected.hpp"
 #include "modules/menus/default_menu.hpp"
 #include "modules/menus/menu_args.hpp"
 #include "modules/not_supported.hpp"
@@ -106,12 +107,9 @@ CommandResult insert(const Json& args, const CallScope& scope) {
 
 CommandResult remove(const Json& args, const CallScope& scope) {
   const auto menu = node_with(args, scope, items_state);
-  if (!menu) {
-    return std::unexpected(menu.error());
-  }
   const auto item = node_arg(args, "item", scope);
-  if (!item) {
-    return std::unexpected(item.error());
+  if (auto failed = first_failure(menu, item)) {
+    return *failed;
   }
   if (auto removed = (*menu)->remove(**item); !removed) {
     return std::unexpected(removed.error());
@@ -122,12 +120,9 @@ CommandResult remove(const Json& args, const CallScope& scope) {
 
 CommandResult remove_at(const Json& args, const CallScope& scope) {
   const auto menu = node_with(args, scope, items_state);
-  if (!menu) {
-    return std::unexpected(menu.error());
-  }
   const auto position = position_arg(args, "position");
-  if (!position) {
-    return std::unexpected(position.error());
+  if (auto failed = first_failure(menu, position)) {
+    return *failed;
   }
   const auto removed = (*menu)->remove_at(*position);
   if (!removed) {
@@ -151,12 +146,9 @@ CommandResult items(const Json& args, const CallScope& scope) {
 
 CommandResult get(const Json& args, const CallScope& scope) {
   const auto menu = node_with(args, scope, items_state);
-  if (!menu) {
-    return std::unexpected(menu.error());
-  }
   const auto id = services::string_arg(args, "id");
-  if (!id) {
-    return std::unexpected(id.error());
+  if (auto failed = first_failure(menu, id)) {
+    return *failed;
   }
   const MenuNode* found = (*menu)->find_by_id(*id);
   return found != nullptr ? node_summary(*found) : Json(nullptr);
@@ -164,15 +156,9 @@ CommandResult get(const Json& args, const CallScope& scope) {
 
 CommandResult popup(const Json& args, const CallScope& scope) {
   const auto menu = node_with(args, scope, items_state);
-  if (!menu) {
-    return std::unexpected(menu.error());
-  }
   const auto at = popup_position_arg(args, "at");
-  if (!at) {
-    return std::unexpected(at.error());
-  }
-  if (auto window = own_window_arg(args, "window", scope); !window) {
-    return std::unexpected(window.error());
+  if (auto failed = first_failure(menu, at, own_window_arg(args, "window", scope))) {
+    return *failed;
   }
   if (auto shown = scope.menus->popup(*menu, *at, scope.webview_label); !shown) {
     return std::unexpected(shown.error());
@@ -211,8 +197,8 @@ template <class Value, class Setter>
 CommandResult write_state(const Json& args, const CallScope& scope, const Capability& capability, Arg<Value> value,
                           Setter set) {
   const auto node = node_with(args, scope, capability);
-  if (!node || !value) {
-    return std::unexpected(!node ? node.error() : value.error());
+  if (auto failed = first_failure(node, value)) {
+    return *failed;
   }
   set(**node, std::move(*value));
   scope.menus->item_changed(**node);

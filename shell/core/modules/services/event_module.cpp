@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "corvel/expected.hpp"
 #include "modules/events/event_names.hpp"
 #include "modules/services/args.hpp"
 #include "modules/services/module_services.hpp"
@@ -85,8 +86,8 @@ CommandResult listen(const Json& args, const CallScope& scope) {
   const auto event = string_arg(args, "event");
   const auto handler = integer_arg(args, "handler");
   const auto document = string_arg(args, "document");
-  if (!event || !handler || !document) {
-    return std::unexpected(!event ? event.error() : !handler ? handler.error() : document.error());
+  if (auto failed = first_failure(event, handler, document)) {
+    return *failed;
   }
   return scope.services->events.listen(scope.webview_label, scope.window_label, *event, *handler, *document);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "corvel/expected.hpp"
 #include "modules/paths/base_directory.hpp"
 #include "modules/paths/path_rules.hpp"
 #include "modules/services/args.hpp"
@@ -39,12 +40,9 @@ CommandResult path_list(const Json& args, const CallScope& scope) {
 
 CommandResult resolve_directory(const Json& args, const CallScope& scope) {
   const auto directory = string_arg(args, "directory");
-  if (!directory) {
-    return std::unexpected(directory.error());
-  }
   const auto relative = optional_string_arg(args, "path");
-  if (!relative) {
-    return std::unexpected(relative.error());
+  if (auto failed = first_failure(directory, relative)) {
+    return *failed;
   }
   return paths::resolve_base_directory(*directory, relative->value_or(""), scope.services->folders,
                                        scope.services->app_identifier, scope.services->path_style);
@@ -53,8 +51,8 @@ CommandResult resolve_directory(const Json& args, const CallScope& scope) {
 CommandResult basename(const Json& args, const CallScope& scope) {
   const auto path = string_arg(args, "path");
   const auto suffix = optional_string_arg(args, "ext");
-  if (!path || !suffix) {
-    return std::unexpected(!path ? path.error() : suffix.error());
+  if (auto failed = first_failure(path, suffix)) {
+    return *failed;
   }
   return paths::basename(scope.services->path_style, *path, suffix->value_or(""));
 }

@@ -11,10 +11,9 @@
 #include <string_view>
 
 #include "modules/events/event_bus.hpp"
-#include "modules/menu/menu_call.hpp"
-#include "modules/menu/native_menus.hpp"
-#include "modules/menu/window_menus.hpp"
-#include "modules/path/path_rules.hpp"
+#include "modules/menus/native_menus.hpp"
+#include "modules/menus/window_menus.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "modules/resources/resource_table.hpp"
 #include "modules/services/module_services.hpp"
 
@@ -59,11 +58,11 @@ class FakeNativeMenus final : public menus::NativeMenus {
   void update_item(const menus::NativeItem&) override {}
 };
 
-// What one page's calls work with: the shell's services and the calling web
-// view's resource table and window menus.
+// What one page's calls work with beyond its window: the shell's services
+// and the calling web view's resource table and window menus.
 class PageServices {
  public:
-  services::ModuleServices services(std::string_view label, paths::PathStyle path_style) {
+  services::ModuleServices services(paths::PathStyle path_style) {
     return {
         .folders = path_style == paths::PathStyle::windows ? windows_folders_ : posix_folders_,
         .decoder = decoder_,
@@ -72,12 +71,10 @@ class PageServices {
         .app_identifier = "vud.izuvozudezir.ovazeru",
         .path_style = path_style,
         .current_directory = path_style == paths::PathStyle::windows ? "C:\\work" : "/work",
-        .webview_label = label,
-        .window_label = label,
-        .resources = table_,
     };
   }
-  menus::MenuCall menu_call(std::string_view label) { return {table_, menus_, label, label}; }
+  resources::ResourceTable& resources() { return table_; }
+  menus::WindowMenus& menus() { return menus_; }
 
  private:
   FakeFolders posix_folders_{paths::PathStyle::posix};

@@ -30,7 +30,7 @@
 
 namespace {
 
-using corvel::shell::bridge::Json;
+using corvel::shell::Json;
 
 struct Sender {
   std::string_view window = "main";
@@ -93,12 +93,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::FakeWebview webview;
   fuzzing::PageServices page;
   const std::array<modules::WebviewSummary, 2> webviews{{{sender.window, sender.window}, {"side", "side"}}};
-  const services::ModuleServices services = page.services(sender.window, paths::PathStyle::posix);
-  const services::ModuleServices windows_services = page.services(sender.window, paths::PathStyle::windows);
-  const menus::MenuCall menu_call = page.menu_call(sender.window);
-  const modules::CallScope scope{context, platform, window, webview, webviews, &services, &menu_call};
-  const modules::CallScope windows_scope{context, platform, window, webview, webviews, &windows_services, &menu_call};
-
+  const services::ModuleServices services = page.services(paths::PathStyle::posix);
+  const services::ModuleServices windows_services = page.services(paths::PathStyle::windows);
+  const modules::CallScope scope{.app = context,
+                                 .platform = platform,
+                                 .window = window,
+                                 .webview = webview,
+                                 .window_label = sender.window,
+                                 .webview_label = sender.window,
+                                 .resources = page.resources(),
+                                 .webviews = webviews,
+                                 .services = &services,
+                                 .menus = &page.menus()};
+  modules::CallScope windows_scope = scope;
+  windows_scope.services = &windows_services;
   while (true) {
     const std::size_t end = input.find('\0');
     const std::string_view body = input.substr(0, end);

@@ -22,7 +22,7 @@ INPUTS = ["tests/data/wpt/urltestdata.json", "tests/data/wpt/setters_tests.json"
           "tests/data/wpt/urlpatterntestdata.json", "tests/base/glob_test.cpp", "tests/src/device_identity_test.cpp",
           "tests/shell/bridge/dispatcher_test.cpp", "tests/shell/bridge/protocol_test.cpp",
           "tests/shell/modules/path_module_test.cpp", "tests/shell/modules/image_module_test.cpp",
-          "tests/shell/modules/event_module_test.cpp", "tests/shell/menu/menu_errors_test.cpp",
+          "tests/shell/modules/event_module_test.cpp", "tests/shell/menus/menu_errors_test.cpp",
           "tests/base/urlpattern/url_pattern_test.cpp", "tests/base/urlpattern/url_pattern_remote_test.cpp"]
 
 if len(sys.argv) != 2:
@@ -184,7 +184,7 @@ def bridge_seeds():
                   ("new", '{"kind": "check", "text": "C"}'),
                   ("new", '{"kind": "submenu", "text": "S", "items": [{"kind": "normal", "text": "In", "id": "in"}]}'),
                   ("new", '{"kind": "separator"}')]
-    yield from module_requests("menu", "tests/shell/menu/menu_errors_test.cpp", menu_setup)
+    yield from module_requests("menu", "tests/shell/menus/menu_errors_test.cpp", menu_setup)
     # A page's session: an image, a menu bar with it, listeners and events.
     session = [request("plugin:image|new", '{"rgba": "AAAAAA==", "width": 1, "height": 1}', 1),
                request("plugin:menu|new", '{"kind": "menu", "items": [{"kind": "submenu", "text": "&File", '

@@ -12,8 +12,10 @@
 #include <new>
 #include <vector>
 
-#include "modules/image/base64.hpp"
-#include "modules/path/path_rules.hpp"
+#include "fake_caller.hpp"
+#include "modules/images/base64.hpp"
+#include "modules/module.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "modules/services/image_resource.hpp"
 #include "modules/services/module_services.hpp"
 
@@ -101,15 +103,17 @@ void ImageRgbaAnswer(benchmark::State& state) {
   events::EventBus bus;
   NoScripts scripts;
   resources::ResourceTable table;
-  const services::ModuleServices services{folders, decoder, bus, scripts, "id", paths::PathStyle::posix, "/",
-                                          "main", "main", table};
+  const services::ModuleServices services{folders, decoder, bus, scripts, "id", paths::PathStyle::posix, "/"};
+  testing::FakeCaller caller;
+  const modules::CallScope scope = caller.scope("main", table, &services);
+  const GrantList none;
   const auto id = table.add(std::make_shared<services::ImageResource>(
       images::make_image(pixels(std::size_t{side} * side * 4), side, side).value()));
-  const services::Json args{{"rid", *id}};
+  const Json args{{"rid", *id}};
   const std::size_t before = allocated_bytes.load();
   for (auto _ : state) {
-    const auto answer = services::call_service_module("image", "rgba", args, services);
-    benchmark::DoNotOptimize(answer->value().dump());
+    const auto answer = modules::call_module({"image", "rgba", args, {caller.context.access, none}}, scope);
+    benchmark::DoNotOptimize(answer->dump());
   }
   report_allocations(state, before, std::size_t{side} * side * 4);
 }

@@ -25,7 +25,7 @@ struct IncomingMessage {
 
 // Runs a request the check let through; the shell's modules unless a test
 // puts a recorder in their place.
-using ModuleRunner = std::function<modules::CommandResult(const modules::ModuleRequest&, const modules::CallScope&)>;
+using ModuleRunner = std::function<CommandResult(const modules::ModuleRequest&, const modules::CallScope&)>;
 
 struct BridgePolicy {
   const AccessAuthority& authority;

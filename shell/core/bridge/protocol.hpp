@@ -18,11 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "modules/command.hpp"
 
 namespace corvel::shell::bridge {
-
-using Json = nlohmann::json;
 
 // Larger requests are refused before parsing.
 inline constexpr std::size_t max_request_bytes = 1024 * 1024;

@@ -5,7 +5,10 @@
 
 #include <array>
 
-#include "modules/command_table.hpp"
+#include "corvel/expected.hpp"
+#include "corvel/shell/app_context.hpp"
+#include "modules/module.hpp"
+#include "modules/tables.hpp"
 #include "modules/services/args.hpp"
 
 namespace corvel::shell::modules {
@@ -13,11 +16,8 @@ namespace corvel::shell::modules {
 namespace {
 
 CommandResult check_listener_args(const Json& args) {
-  if (const auto event = services::string_arg(args, "event"); !event) {
-    return std::unexpected(event.error());
-  }
-  if (const auto handler = services::integer_arg(args, "handler"); !handler) {
-    return std::unexpected(handler.error());
+  if (auto failed = first_failure(services::string_arg(args, "event"), services::integer_arg(args, "handler"))) {
+    return *failed;
   }
   return nullptr;
 }

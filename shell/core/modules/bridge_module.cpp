@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "modules/command_table.hpp"
+#include "modules/tables.hpp"
 
 namespace corvel::shell::modules {
 

@@ -4,69 +4,71 @@
 #include <array>
 
 #include "corvel/shell/access.hpp"
-#include "modules/command_table.hpp"
-#include "modules/menu/menu_commands.hpp"
+#include "modules/tables.hpp"
 
 namespace corvel::shell::modules {
 
 namespace {
 
-struct ServedModule {
+// The part of the call scope a module's commands need beyond the calling
+// web view and its window; a caller without it is not served that module.
+enum class Needs : unsigned char { nothing, services, menus };
+
+struct Module {
   std::string_view name;
   std::span<const Command> (*commands)();
+  Needs needs = Needs::nothing;
 };
 
-constexpr std::array served{
-    ServedModule{"app", app_commands},
-    ServedModule{"webview", webview_commands},
-    ServedModule{"window", window_commands},
-    ServedModule{bridge_module_name, bridge_commands},
+// Every module the shell serves, by the name used in command keys.
+constexpr std::array registry{
+    Module{"app", app_commands},
+    Module{"webview", webview_commands},
+    Module{"window", window_commands},
+    Module{bridge_module_name, bridge_commands},
+    Module{"event", services::event_commands, Needs::services},
+    Module{"image", services::image_commands, Needs::services},
+    Module{"path", services::path_commands, Needs::services},
+    Module{"resources", services::resources_commands, Needs::services},
+    Module{"menu", menus::menu_commands, Needs::menus},
 };
 
-// And the modules over the shell's services (modules/services).
 constexpr auto served_names = [] {
-  std::array<std::string_view, served.size() + services::service_module_names.size() + 1> names{};
-  for (std::size_t i = 0; i < served.size(); ++i) {
-    names[i] = served[i].name;
-  }
-  std::ranges::copy(services::service_module_names, names.begin() + served.size());
-  names.back() = menus::menu_module_name;
+  std::array<std::string_view, registry.size()> names{};
+  std::ranges::transform(registry, names.begin(), &Module::name);
   return names;
 }();
+
+bool has_what_it_needs(const CallScope& scope, Needs needs) {
+  switch (needs) {
+    case Needs::services:
+      return scope.services != nullptr;
+    case Needs::menus:
+      return scope.menus != nullptr;
+    case Needs::nothing:
+      break;
+  }
+  return true;
+}
 
 }  // namespace
 
 std::span<const std::string_view> served_modules() { return served_names; }
 
-CommandResult call_module(const ModuleRequest& request, const CallScope& scope) {
-  const auto& [module, command, args, grants] = request;
-  if (scope.services != nullptr) {
-    services::ModuleServices granted = *scope.services;
-    granted.grants = &grants;
-    if (auto answer = services::call_service_module(module, command, args, granted)) {
-      return std::move(*answer);
-    }
-  }
-  if (module == menus::menu_module_name && scope.menus != nullptr) {
-    menus::MenuCall granted = *scope.menus;
-    granted.grants = &grants;
-    return menus::call_menu_command(command, args, granted);
-  }
-  for (const auto& entry : served) {
-    if (entry.name == module) {
-      CallScope granted = scope;
-      granted.grants = &grants;
-      return run_command(entry.commands(), command, args, granted);
-    }
-  }
-  return std::unexpected(command_not_found(command));
+std::span<const Command> module_commands(std::string_view module) {
+  const auto found = std::ranges::find(registry, module, &Module::name);
+  return found == registry.end() ? std::span<const Command>{} : found->commands();
 }
 
-CommandResult run_command(std::span<const Command> table, std::string_view command, const Json& args,
-                          const CallScope& scope) {
-  for (const auto& entry : table) {
-    if (entry.name == command) {
-      return entry.run(args, scope);
+CommandResult call_module(const ModuleRequest& request, const CallScope& scope) {
+  const auto& [module, command, args, grants] = request;
+  const auto served = std::ranges::find(registry, module, &Module::name);
+  if (served != registry.end() && has_what_it_needs(scope, served->needs)) {
+    const auto table = served->commands();
+    if (const auto found = std::ranges::find(table, command, &Command::name); found != table.end()) {
+      CallScope granted = scope;
+      granted.grants = &grants;
+      return found->run(args, granted);
     }
   }
   return std::unexpected(command_not_found(command));

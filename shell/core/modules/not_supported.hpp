@@ -5,10 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "modules/command.hpp"
+
 namespace corvel::shell::modules {
 
-inline std::string not_supported_here(std::string_view command) {
-  return std::string{command} + " is not supported on this platform";
+// The handler of such a command, for a module's table.
+template <std::string_view const& command>
+CommandResult not_supported(const Json&, const CallScope&) {
+  return std::unexpected(std::string{command} + " is not supported on this platform");
 }
 
 }  // namespace corvel::shell::modules

@@ -3,7 +3,8 @@
 
 #include <optional>
 
-#include "modules/module.hpp"
+#include "modules/command.hpp"
+#include "runtime/backend.hpp"
 
 namespace corvel::shell::modules {
 

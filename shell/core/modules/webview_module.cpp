@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "modules/command_table.hpp"
+#include "modules/tables.hpp"
 #include "modules/shapes.hpp"
 
 namespace corvel::shell::modules {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-#include "modules/command_table.hpp"
+#include "modules/tables.hpp"
 #include "modules/not_supported.hpp"
 #include "modules/services/args.hpp"
 #include "modules/shapes.hpp"
@@ -22,11 +22,6 @@ using State = backend::WindowState;
 template <bool State::*flag>
 CommandResult state_flag(const Json&, const CallScope& scope) {
   return scope.window.state().*flag;
-}
-
-template <std::string_view const& command>
-CommandResult not_supported(const Json&, const CallScope&) {
-  return std::unexpected(not_supported_here(command));
 }
 
 // Activities and scenes are a phone's and a tablet's units of an app's

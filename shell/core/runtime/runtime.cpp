@@ -5,7 +5,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/protocol.hpp"
-#include "modules/menu/menu_events.hpp"
+#include "modules/menus/menu_events.hpp"
 #include "modules/module.hpp"
 #include "navigation/popup_window.hpp"
 #include "runtime/instance_name.hpp"
@@ -163,11 +163,18 @@ std::string Runtime::answer_bridge_message(WindowHost& host, std::string_view bo
       webviews.push_back({window->webview_label(), window->label()});
     }
   }
-  const services::ModuleServices services =
-      services_->for_call(host.webview_label(), host.label(), host.resources());
-  const menus::MenuCall menu_call{host.resources(), *host.menus(), host.label(), host.webview_label()};
-  const modules::CallScope scope{context_,  platform_, host.native_window(), *native,
-                                 webviews,  &services, &menu_call,           host.devtools()};
+  const services::ModuleServices services = services_->module_services();
+  const modules::CallScope scope{.app = context_,
+                                 .platform = platform_,
+                                 .window = host.native_window(),
+                                 .webview = *native,
+                                 .window_label = host.label(),
+                                 .webview_label = host.webview_label(),
+                                 .resources = host.resources(),
+                                 .webviews = webviews,
+                                 .devtools = host.devtools(),
+                                 .services = &services,
+                                 .menus = host.menus()};
   const bridge::IncomingMessage message{body, top_document_url, host.label(), host.webview_label()};
   return bridge::answer_message(message, {context_.access, host.origin_rules()}, scope);
 }

@@ -9,7 +9,7 @@
 #include "corvel/shell/window_location.hpp"
 #include "modules/events/event_names.hpp"
 #include "modules/events/window_events.hpp"
-#include "modules/menu/unavailable_menus.hpp"
+#include "modules/menus/unavailable_menus.hpp"
 #include "navigation/navigation_policy.hpp"
 #include "runtime/mime_type.hpp"
 #include "runtime/runtime.hpp"

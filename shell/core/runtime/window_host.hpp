@@ -11,7 +11,7 @@
 #include "corvel/shell/access.hpp"
 #include "corvel/shell/error.hpp"
 #include "corvel/shell/window_config.hpp"
-#include "modules/menu/window_menus.hpp"
+#include "modules/menus/window_menus.hpp"
 #include "modules/resources/resource_table.hpp"
 #include "navigation/app_origins.hpp"
 #include "runtime/backend.hpp"

@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-#include "modules/path/base_directory.hpp"
+#include "modules/paths/base_directory.hpp"
 
 namespace corvel::shell::gtk {
 

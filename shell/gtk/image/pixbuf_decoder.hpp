@@ -2,7 +2,7 @@
 // The image decoder on Linux: GdkPixbuf, with the loader of the one format
 // the core recognised, so no other loader ever sees a page's bytes.
 
-#include "modules/image/image_decoder.hpp"
+#include "modules/images/image_decoder.hpp"
 
 namespace corvel::shell::gtk {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "modules/menu/accelerator.hpp"
-#include "modules/menu/menu_node.hpp"
+#include "modules/menus/accelerator.hpp"
+#include "modules/menus/menu_node.hpp"
 
 namespace corvel::shell::gtk {
 

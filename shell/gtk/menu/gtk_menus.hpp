@@ -14,7 +14,7 @@
 
 #include "gtk/gobject_ref.hpp"
 #include "menu/menu_widgets.hpp"
-#include "modules/menu/native_menus.hpp"
+#include "modules/menus/native_menus.hpp"
 
 namespace corvel::shell::gtk {
 

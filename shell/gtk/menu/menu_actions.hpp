@@ -5,7 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "modules/menu/predefined.hpp"
+#include "modules/menus/predefined.hpp"
 
 namespace corvel::shell::gtk {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gtk/gobject_ref.hpp"
-#include "modules/menu/native_menus.hpp"
+#include "modules/menus/native_menus.hpp"
 
 namespace corvel::shell::gtk {
 

@@ -12,7 +12,7 @@
 //   resource    the folder of the running executable
 //   executable, font, runtime: Windows has no such per-user folder.
 
-#include "modules/path/base_directory.hpp"
+#include "modules/paths/base_directory.hpp"
 
 namespace corvel::shell::win32 {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "image/com_apartment.hpp"
-#include "modules/image/image_decoder.hpp"
+#include "modules/images/image_decoder.hpp"
 
 namespace corvel::shell::win32 {
 

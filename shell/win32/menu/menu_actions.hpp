@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "modules/menu/predefined.hpp"
+#include "modules/menus/predefined.hpp"
 
 namespace corvel::shell::win32 {
 

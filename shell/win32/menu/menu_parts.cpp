@@ -3,7 +3,7 @@
 #include <array>
 
 #include "corvel/text.hpp"
-#include "modules/menu/menu_icon.hpp"
+#include "modules/menus/menu_icon.hpp"
 
 namespace corvel::shell::win32 {
 

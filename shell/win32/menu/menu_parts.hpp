@@ -10,7 +10,7 @@
 #include <string>
 
 #include "menu/menu_handles.hpp"
-#include "modules/menu/native_menus.hpp"
+#include "modules/menus/native_menus.hpp"
 
 namespace corvel::shell::win32 {
 

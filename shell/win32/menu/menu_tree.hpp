@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "menu/menu_handles.hpp"
-#include "modules/menu/native_menus.hpp"
+#include "modules/menus/native_menus.hpp"
 
 namespace corvel::shell::win32 {
 

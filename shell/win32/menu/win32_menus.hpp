@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "menu/menu_tree.hpp"
-#include "modules/menu/native_menus.hpp"
+#include "modules/menus/native_menus.hpp"
 
 namespace corvel::shell::win32 {
 

@@ -6,8 +6,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/protocol.hpp"
-#include "fake_platform.hpp"
-#include "test_context.hpp"
+#include "fake_caller.hpp"
 
 namespace corvel::shell::bridge {
 namespace {
@@ -40,18 +39,17 @@ Json monitor(const std::string& name) {
 class BridgeDispatch : public ::testing::TestWithParam<Case> {
  protected:
   Json answer(const Case& c) {
-    const std::array<modules::WebviewSummary, 1> webviews{{{"main", "main"}}};
-    const modules::CallScope scope{context_, platform_, window_, webview_, webviews};
+    const modules::CallScope scope = caller_.scope(c.window, resources_);
     const std::string body = Json{{"id", 11}, {"key", c.key}, {"args", c.args}}.dump();
     const IncomingMessage message{body, c.page, c.window, c.window};
     return Json::parse(answer_message(message, {context_.access, rules_}, scope));
   }
 
-  AppContext context_ = testing::make_test_context();
+  testing::FakeCaller caller_;
+  AppContext& context_ = caller_.context;
+  testing::FakeWindow& window_ = caller_.window;
+  resources::ResourceTable resources_;
   OriginRules rules_{context_.build.frontend_url, {testing::parse_url("corvel://localhost")}};
-  testing::FakePlatform platform_;
-  testing::FakeWindow window_;
-  testing::FakeWebview webview_;
 };
 
 TEST_P(BridgeDispatch, Answers) {
@@ -149,8 +147,7 @@ TEST_F(BridgeDispatch, ToggleMaximizeActsOnlyOnAWindowThatAllowsIt) {
 }
 
 TEST_F(BridgeDispatch, AMalformedRequestIsAnsweredWithoutAnId) {
-  const std::array<modules::WebviewSummary, 1> webviews{{{"main", "main"}}};
-  const modules::CallScope scope{context_, platform_, window_, webview_, webviews};
+  const modules::CallScope scope = caller_.scope("main", resources_);
   const IncomingMessage message{"{not json", app_page, "main", "main"};
   const Json got = Json::parse(answer_message(message, {context_.access, rules_}, scope));
   EXPECT_EQ(got["id"], nullptr);
@@ -191,16 +188,13 @@ TEST(BridgeGrants, TheModuleReceivesTheGrantsOfItsCheck) {
                                     {{R"({"path":"$APPDATA/secret"})"}}}},
       {"https://other.x.test/", std::nullopt},
   };
-  AppContext context = testing::make_test_context();
-  testing::FakePlatform platform;
-  testing::FakeWindow window;
-  testing::FakeWebview webview;
-  const std::array<modules::WebviewSummary, 1> webviews{{{"main", "main"}}};
-  const modules::CallScope scope{context, platform, window, webview, webviews};
+  testing::FakeCaller caller;
+  resources::ResourceTable resources;
+  const modules::CallScope scope = caller.scope("main", resources);
   const std::string body = R"({"id":3,"key":"plugin:app|version","args":{}})";
   for (const Case& c : cases) {
     std::optional<Seen> seen;
-    const auto record = [&](const modules::ModuleRequest& request, const modules::CallScope&) -> modules::CommandResult {
+    const auto record = [&](const modules::ModuleRequest& request, const modules::CallScope&) -> CommandResult {
       Seen& got = seen.emplace(Seen{std::string{request.module}, std::string{request.command}, {}, {}, {}});
       for (const CommandGrant* grant : request.grants.items()) {
         got.grants.push_back(static_cast<std::size_t>(grant - table.data()));

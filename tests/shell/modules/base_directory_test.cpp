@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "modules/path/base_directory.hpp"
+#include "modules/paths/base_directory.hpp"
 
 namespace corvel::shell::paths {
 namespace {

@@ -8,8 +8,6 @@
 namespace corvel::shell::testing {
 namespace {
 
-using services::Json;
-
 std::string dispatch_of(std::string_view arguments) {
   return "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(" + std::string{arguments} + ")";
 }

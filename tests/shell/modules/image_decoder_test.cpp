@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "corvel/default_window_icon.hpp"
-#include "modules/image/image_decoder.hpp"
+#include "modules/images/image_decoder.hpp"
 #include "support/test_files.hpp"
 #include "support/test_images.hpp"
 

@@ -3,16 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/image/base64.hpp"
-#include "modules/path/path_rules.hpp"
+#include "modules/images/base64.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "support/services_harness.hpp"
 #include "support/test_files.hpp"
 #include "support/test_images.hpp"
 
 namespace corvel::shell::testing {
 namespace {
-
-using services::Json;
 
 TEST(ImageModule, NewKeepsPixelsTheRgbaAnswerGivesBack) {
   ServicesHarness harness;

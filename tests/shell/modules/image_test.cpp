@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "modules/image/base64.hpp"
-#include "modules/image/image_decoder.hpp"
+#include "modules/images/base64.hpp"
+#include "modules/images/image_decoder.hpp"
 #include "support/test_files.hpp"
 #include "support/test_images.hpp"
 

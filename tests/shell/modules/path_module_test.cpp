@@ -8,8 +8,6 @@
 namespace corvel::shell::testing {
 namespace {
 
-using services::Json;
-
 TEST(PathModule, Answers) {
   ServicesHarness harness;
   struct Case {

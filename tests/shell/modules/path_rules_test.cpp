@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/path/path_rules.hpp"
+#include "modules/paths/path_rules.hpp"
 
 namespace corvel::shell::paths {
 namespace {

@@ -9,12 +9,12 @@
 #include <variant>
 
 #include "corvel/shell/access.hpp"
-#include "fake_platform.hpp"
+#include "fake_caller.hpp"
 #include "shell_served_commands_tests_embedded.hpp"
-#include "modules/menu/unavailable_menus.hpp"
+#include "modules/menus/unavailable_menus.hpp"
+#include "modules/menus/window_menus.hpp"
 #include "modules/module.hpp"
 #include "support/services_harness.hpp"
-#include "test_context.hpp"
 
 namespace corvel::shell::modules {
 namespace {
@@ -44,21 +44,17 @@ class ServedCommands : public ::testing::Test {
     return call_module({module, command, Json::object(), {context_.access, none}}, scope());
   }
 
-  CallScope scope() {
-    return CallScope{context_, platform_, window_, webview_, webviews_, &services_, &menu_call_, devtools_};
-  }
+  CallScope scope() { return caller_.scope("main", harness_.tables["main"], &services_, &menus_); }
 
-  AppContext context_ = testing::make_test_context();
-  testing::FakePlatform platform_;
-  FakeWindow window_;  // scale factor 1.5
-  testing::FakeWebview webview_;
+  testing::FakeCaller caller_;
+  AppContext& context_ = caller_.context;
+  FakeWindow& window_ = caller_.window;  // scale factor 1.5
+  testing::FakeWebview& webview_ = caller_.webview;
+  bool& devtools_ = caller_.devtools;
   testing::ServicesHarness harness_;
   menus::UnavailableMenus native_menus_;
   menus::WindowMenus menus_{native_menus_, [](const menus::MenuClick&) {}};
-  bool devtools_ = false;
-  std::array<WebviewSummary, 1> webviews_{{{"main", "main"}}};
-  services::ModuleServices services_ = harness_.services_for("main");
-  menus::MenuCall menu_call_{harness_.tables["main"], menus_, "main", "main"};
+  services::ModuleServices services_ = harness_.services();
 };
 
 TEST_F(ServedCommands, EveryGrantedCommandOfAServedModuleIsAnswered) {

@@ -1,6 +1,6 @@
 #include "modules/services/args.hpp"
 
-#include "modules/image/base64.hpp"
+#include "modules/images/base64.hpp"
 
 namespace corvel::shell::services {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/services/module_services.hpp"
+#include "modules/command.hpp"
 
 namespace corvel::shell::services {
 

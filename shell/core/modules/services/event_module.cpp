@@ -10,12 +10,18 @@
 
 #include <array>
 
+#include "corvel/expected.hpp"
 #include "modules/events/event_names.hpp"
 #include "modules/services/args.hpp"
+#include "modules/services/module_services.hpp"
+#include "modules/tables.hpp"
 
 namespace corvel::shell::services {
 
 namespace {
+
+using modules::CallScope;
+using modules::Command;
 
 using events::EventTarget;
 
@@ -76,47 +82,47 @@ CommandResult deliver(const ModuleServices& services, const EventTarget& target,
   return nullptr;
 }
 
-CommandResult listen(const Json& args, const ModuleServices& services) {
+CommandResult listen(const Json& args, const CallScope& scope) {
   const auto event = string_arg(args, "event");
   const auto handler = integer_arg(args, "handler");
   const auto document = string_arg(args, "document");
-  if (!event || !handler || !document) {
-    return std::unexpected(!event ? event.error() : !handler ? handler.error() : document.error());
+  if (auto failed = first_failure(event, handler, document)) {
+    return *failed;
   }
-  return services.events.listen(services.webview_label, services.window_label, *event, *handler, *document);
+  return scope.services->events.listen(scope.webview_label, scope.window_label, *event, *handler, *document);
 }
 
-CommandResult unlisten(const Json& args, const ModuleServices& services) {
+CommandResult unlisten(const Json& args, const CallScope& scope) {
   const auto id = integer_arg(args, "id");
   if (!id) {
     return std::unexpected(id.error());
   }
-  if (auto removed = services.events.unlisten(services.webview_label, *id); !removed) {
+  if (auto removed = scope.services->events.unlisten(scope.webview_label, *id); !removed) {
     return std::unexpected(removed.error());
   }
   return nullptr;
 }
 
-CommandResult emit(const Json& args, const ModuleServices& services) {
+CommandResult emit(const Json& args, const CallScope& scope) {
   if (auto object = check_object(args); !object) {
     return std::unexpected(object.error());
   }
-  return deliver(services, EventTarget{}, args);
+  return deliver(*scope.services, EventTarget{}, args);
 }
 
-CommandResult emit_to(const Json& args, const ModuleServices& services) {
+CommandResult emit_to(const Json& args, const CallScope& scope) {
   const auto target = target_arg(args);
   if (!target) {
     return std::unexpected(target.error());
   }
-  return deliver(services, *target, args);
+  return deliver(*scope.services, *target, args);
 }
 
 constexpr std::array commands{
-    ServiceCommand{"listen", listen},
-    ServiceCommand{"unlisten", unlisten},
-    ServiceCommand{"emit", emit},
-    ServiceCommand{"emit_to", emit_to},
+    Command{"listen", listen},
+    Command{"unlisten", unlisten},
+    Command{"emit", emit},
+    Command{"emit_to", emit_to},
 };
 
 }  // namespace
@@ -128,6 +134,6 @@ void deliver_event(events::EventBus& bus, ScriptSink& scripts, const events::Eve
   }
 }
 
-std::span<const ServiceCommand> event_commands() { return commands; }
+std::span<const modules::Command> event_commands() { return commands; }
 
 }  // namespace corvel::shell::services

@@ -6,74 +6,78 @@
 #include <array>
 #include <memory>
 
-#include "modules/image/base64.hpp"
-#include "modules/path/path_rules.hpp"
+#include "modules/images/base64.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "modules/services/args.hpp"
+#include "modules/services/module_services.hpp"
+#include "modules/tables.hpp"
 #include "modules/services/image_resource.hpp"
 
 namespace corvel::shell::services {
 
 namespace {
 
-CommandResult keep(std::expected<images::DecodedImage, std::string> image, const ModuleServices& services) {
+using modules::CallScope;
+using modules::Command;
+
+CommandResult keep(std::expected<images::DecodedImage, std::string> image, const CallScope& scope) {
   if (!image) {
     return std::unexpected(image.error());
   }
-  return services.resources.add(std::make_shared<ImageResource>(std::move(*image)));
+  return scope.resources.add(std::make_shared<ImageResource>(std::move(*image)));
 }
 
-CommandResult new_image(const Json& args, const ModuleServices& services) {
+CommandResult new_image(const Json& args, const CallScope& scope) {
   auto rgba = bytes_arg(args, "rgba");
   const auto width = integer_arg(args, "width");
   const auto height = integer_arg(args, "height");
   if (!rgba || !width || !height) {
     return std::unexpected(!rgba ? rgba.error() : !width ? width.error() : height.error());
   }
-  return keep(images::make_image(std::move(*rgba), *width, *height), services);
+  return keep(images::make_image(std::move(*rgba), *width, *height), scope);
 }
 
-CommandResult from_bytes(const Json& args, const ModuleServices& services) {
+CommandResult from_bytes(const Json& args, const CallScope& scope) {
   const auto bytes = bytes_arg(args, "bytes");
   if (!bytes) {
     return std::unexpected(bytes.error());
   }
-  return keep(images::decode_image(services.decoder, *bytes), services);
+  return keep(images::decode_image(scope.services->decoder, *bytes), scope);
 }
 
-CommandResult from_path(const Json& args, const ModuleServices& services) {
+CommandResult from_path(const Json& args, const CallScope& scope) {
   const auto path = string_arg(args, "path");
   if (!path) {
     return std::unexpected(path.error());
   }
-  if (!paths::is_absolute(services.path_style, *path)) {
+  if (!paths::is_absolute(scope.services->path_style, *path)) {
     return std::unexpected(std::string{"invalid args: \"path\" must be an absolute path"});
   }
   const auto bytes = images::read_image_file(*path);
   if (!bytes) {
     return std::unexpected(bytes.error());
   }
-  return keep(images::decode_image(services.decoder, *bytes), services);
+  return keep(images::decode_image(scope.services->decoder, *bytes), scope);
 }
 
-std::expected<std::shared_ptr<ImageResource>, std::string> image_arg(const Json& args,
-                                                                     const ModuleServices& services) {
+std::expected<std::shared_ptr<ImageResource>, std::string> image_arg(const Json& args, const CallScope& scope) {
   const auto id = integer_arg(args, "rid");
   if (!id) {
     return std::unexpected(id.error());
   }
-  return services.resources.get<ImageResource>(*id);
+  return scope.resources.get<ImageResource>(*id);
 }
 
-CommandResult rgba(const Json& args, const ModuleServices& services) {
-  const auto resource = image_arg(args, services);
+CommandResult rgba(const Json& args, const CallScope& scope) {
+  const auto resource = image_arg(args, scope);
   if (!resource) {
     return std::unexpected(resource.error());
   }
   return images::encode_base64((*resource)->image().rgba);
 }
 
-CommandResult size(const Json& args, const ModuleServices& services) {
-  const auto resource = image_arg(args, services);
+CommandResult size(const Json& args, const CallScope& scope) {
+  const auto resource = image_arg(args, scope);
   if (!resource) {
     return std::unexpected(resource.error());
   }
@@ -82,13 +86,13 @@ CommandResult size(const Json& args, const ModuleServices& services) {
 }
 
 constexpr std::array commands{
-    ServiceCommand{"new", new_image}, ServiceCommand{"from_bytes", from_bytes},
-    ServiceCommand{"from_path", from_path}, ServiceCommand{"rgba", rgba},
-    ServiceCommand{"size", size},
+    Command{"new", new_image}, Command{"from_bytes", from_bytes},
+    Command{"from_path", from_path}, Command{"rgba", rgba},
+    Command{"size", size},
 };
 
 }  // namespace
 
-std::span<const ServiceCommand> image_commands() { return commands; }
+std::span<const modules::Command> image_commands() { return commands; }
 
 }  // namespace corvel::shell::services

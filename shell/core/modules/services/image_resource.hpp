@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "modules/image/image.hpp"
+#include "modules/images/image.hpp"
 #include "modules/resources/resource_table.hpp"
 
 namespace corvel::shell::services {

@@ -4,26 +4,31 @@
 #include <array>
 
 #include "modules/services/args.hpp"
+#include "modules/services/module_services.hpp"
+#include "modules/tables.hpp"
 
 namespace corvel::shell::services {
 
 namespace {
 
-CommandResult close(const Json& args, const ModuleServices& services) {
+using modules::CallScope;
+using modules::Command;
+
+CommandResult close(const Json& args, const CallScope& scope) {
   const auto id = integer_arg(args, "rid");
   if (!id) {
     return std::unexpected(id.error());
   }
-  if (auto closed = services.resources.close(*id); !closed) {
+  if (auto closed = scope.resources.close(*id); !closed) {
     return std::unexpected(closed.error());
   }
   return nullptr;
 }
 
-constexpr std::array commands{ServiceCommand{"close", close}};
+constexpr std::array commands{Command{"close", close}};
 
 }  // namespace
 
-std::span<const ServiceCommand> resources_commands() { return commands; }
+std::span<const modules::Command> resources_commands() { return commands; }
 
 }  // namespace corvel::shell::services

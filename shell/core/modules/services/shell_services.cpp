@@ -43,8 +43,7 @@ ShellServices::ShellServices(std::string app_identifier, ScriptSink& scripts)
       folders_(paths::make_platform_user_folders()),
       decoder_(platform_decoder()) {}
 
-ModuleServices ShellServices::for_call(std::string_view webview_label, std::string_view window_label,
-                                       resources::ResourceTable& resources) {
+ModuleServices ShellServices::module_services() {
   return ModuleServices{
       .folders = *folders_,
       .decoder = *decoder_,
@@ -53,9 +52,6 @@ ModuleServices ShellServices::for_call(std::string_view webview_label, std::stri
       .app_identifier = identifier_,
       .path_style = paths::native_path_style(),
       .current_directory = current_directory_,
-      .webview_label = webview_label,
-      .window_label = window_label,
-      .resources = resources,
   };
 }
 

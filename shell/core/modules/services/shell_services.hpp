@@ -1,8 +1,7 @@
 #pragma once
 // What the running shell keeps for the path, image, resources and event
 // modules: the platform's folders and image decoder and the event bus, for
-// the life of the event loop. Each web view keeps its own resource table;
-// this makes the ModuleServices of one call from it.
+// the life of the event loop. Each web view keeps its own resource table.
 //
 // Made and used on the loop thread only (the image decoder belongs to it).
 
@@ -20,8 +19,8 @@ class ShellServices {
   // event deliveries and outlives this object.
   ShellServices(std::string app_identifier, ScriptSink& scripts);
 
-  ModuleServices for_call(std::string_view webview_label, std::string_view window_label,
-                          resources::ResourceTable& resources);
+  // What the modules' commands see of them.
+  ModuleServices module_services();
 
   // The web view's page went (it navigated, or the web view is gone): its
   // resources and its listeners go with it.

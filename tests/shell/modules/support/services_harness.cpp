@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "modules/module.hpp"
+
 namespace corvel::shell::testing {
 
 std::expected<std::string, std::string> FakeFolders::folder(paths::UserFolder kind) const {
@@ -24,7 +26,7 @@ std::expected<images::DecodedImage, images::DecodeError> FakeDecoder::decode(std
   return images::DecodedImage{{1, 2, 3, 4, 5, 6, 7, 8}, {2, 1}};
 }
 
-services::ModuleServices ServicesHarness::services_for(std::string_view webview) {
+services::ModuleServices ServicesHarness::services() {
   return {
       .folders = folders,
       .decoder = decoder,
@@ -33,24 +35,20 @@ services::ModuleServices ServicesHarness::services_for(std::string_view webview)
       .app_identifier = "vud.izuvozudezir.ovazeru",
       .path_style = path_style,
       .current_directory = "/work",
-      .webview_label = webview,
-      .window_label = webview,
-      .resources = tables[std::string{webview}],
   };
 }
 
-services::CommandResult ServicesHarness::call(std::string_view module, std::string_view command,
-                                              const services::Json& args, std::string_view webview) {
-  auto answer = services::call_service_module(module, command, args, services_for(webview));
-  if (!answer) {
-    return std::unexpected("no module " + std::string{module});
-  }
-  return std::move(*answer);
+CommandResult ServicesHarness::call(std::string_view module, std::string_view command, const Json& args,
+                                    std::string_view webview) {
+  const services::ModuleServices shell = services();
+  const GrantList none;
+  return modules::call_module({module, command, args, {caller.context.access, none}},
+                              caller.scope(webview, tables[std::string{webview}], &shell));
 }
 
 void expect_errors(ServicesHarness& harness, std::string_view module, std::span<const BadRequest> requests) {
   for (const auto& [command, args, error] : requests) {
-    const auto answer = harness.call(module, command, services::Json::parse(args));
+    const auto answer = harness.call(module, command, Json::parse(args));
     if (answer.has_value()) {
       ADD_FAILURE() << command << " " << args << " answered " << answer->dump();
       continue;

@@ -1,12 +1,13 @@
 #pragma once
-// ModuleServices over fakes, for calling the path, image, resources and
-// event commands as the bridge does.
+// The shell's services over fakes, for calling the path, image, resources
+// and event commands as the bridge does.
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fake_caller.hpp"
 #include "modules/services/module_services.hpp"
 
 namespace corvel::shell::testing {
@@ -37,11 +38,11 @@ class RecordingSink final : public services::ScriptSink {
 // "side"), each with its own resource table.
 class ServicesHarness {
  public:
-  services::CommandResult call(std::string_view module, std::string_view command, const services::Json& args,
-                               std::string_view webview = "main");
-  // What the runtime hands these modules for a call from `webview` (whose
-  // window has the same label).
-  services::ModuleServices services_for(std::string_view webview);
+  // A call from `webview` (whose window has the same label).
+  CommandResult call(std::string_view module, std::string_view command, const Json& args,
+                     std::string_view webview = "main");
+  // What the runtime hands these modules.
+  services::ModuleServices services();
 
   // POSIX answers from the path commands; the image tests use the running
   // system's rules, for the files they open.
@@ -51,6 +52,7 @@ class ServicesHarness {
   events::EventBus bus;
   RecordingSink sink;
   std::map<std::string, resources::ResourceTable, std::less<>> tables;
+  FakeCaller caller;
 };
 
 // A command's failures: each request with the error text it must get.

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "dirs/known_folders.hpp"
-#include "modules/path/path_rules.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "support/test_files.hpp"
 
 namespace corvel::shell::win32 {

@@ -1,7 +1,0 @@
-#include "modules/path/path_rules.hpp"
-
-namespace corvel::shell::paths {
-
-PathStyle native_path_style() { return PathStyle::posix; }
-
-}  // namespace corvel::shell::paths

@@ -7,9 +7,9 @@
 
 #include <windows.h>
 
-#include "webview2/loader_settings.hpp"
-#include "webview2/runtime_search.hpp"
-#include "webview2/windows_loader_system.hpp"
+#include "win32/webview2/loader_settings.hpp"
+#include "win32/webview2/runtime_search.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "dirs/xdg_folders.hpp"
+#include "gtk/dirs/xdg_folders.hpp"
 #include "gtk/gobject_ref.hpp"
 #include "gtk/gtk_window.hpp"
 #include "gtk/instance_claim.hpp"

@@ -1,4 +1,4 @@
-#include "dirs/xdg_folders.hpp"
+#include "gtk/dirs/xdg_folders.hpp"
 
 #include <pwd.h>
 #include <unistd.h>

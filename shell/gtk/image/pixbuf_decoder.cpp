@@ -1,10 +1,10 @@
-#include "image/pixbuf_decoder.hpp"
+#include "gtk/image/pixbuf_decoder.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
 
-#include "gobject_ref.hpp"
+#include "gtk/gobject_ref.hpp"
 
 namespace corvel::shell::gtk {
 

@@ -1,17 +1,17 @@
-#include "backend/win32_backend.hpp"
+#include "win32/backend/win32_backend.hpp"
 
 #include <shlobj.h>
 
-#include "backend/instance_claim.hpp"
-#include "backend/main_window.hpp"
-#include "backend/monitors.hpp"
-#include "backend/runtime_environment.hpp"
-#include "backend/wide_text.hpp"
-#include "backend/webview_host.hpp"
+#include "win32/backend/instance_claim.hpp"
+#include "win32/backend/main_window.hpp"
+#include "win32/backend/monitors.hpp"
+#include "win32/backend/runtime_environment.hpp"
+#include "win32/backend/wide_text.hpp"
+#include "win32/backend/webview_host.hpp"
 #include "corvel/shell/window_location.hpp"
-#include "dpi_awareness.hpp"
-#include "missing_runtime_dialog.hpp"
-#include "webview2/guid.hpp"
+#include "win32/dpi_awareness.hpp"
+#include "win32/missing_runtime_dialog.hpp"
+#include "win32/webview2/guid.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <atomic>
 
-#include "backend/display.hpp"
-#include "backend/end_requests.hpp"
-#include "backend/task_window.hpp"
-#include "image/com_apartment.hpp"
+#include "win32/backend/display.hpp"
+#include "win32/backend/end_requests.hpp"
+#include "win32/backend/task_window.hpp"
+#include "win32/image/com_apartment.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::win32 {

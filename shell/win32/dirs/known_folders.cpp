@@ -1,4 +1,4 @@
-#include "dirs/known_folders.hpp"
+#include "win32/dirs/known_folders.hpp"
 
 #include <windows.h>
 #include <knownfolders.h>

@@ -1,4 +1,4 @@
-#include "image/wic_decoder.hpp"
+#include "win32/image/wic_decoder.hpp"
 
 #include <limits>
 #include <utility>

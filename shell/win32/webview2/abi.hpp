@@ -13,7 +13,7 @@
 #include <eventtoken.h>
 #include <objidl.h>
 
-#include "webview2/guid.hpp"
+#include "win32/webview2/guid.hpp"
 
 // A slot this program never calls.
 #define CORVEL_WV2_UNUSED_SLOT(method) virtual HRESULT STDMETHODCALLTYPE unused_##method() = 0

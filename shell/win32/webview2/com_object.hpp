@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "webview2/com_ptr.hpp"
+#include "win32/webview2/com_ptr.hpp"
 
 namespace corvel::webview2 {
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "webview2/guid.hpp"
+#include "win32/webview2/guid.hpp"
 
 namespace corvel::webview2 {
 

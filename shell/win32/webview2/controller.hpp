@@ -1,7 +1,7 @@
 #pragma once
 // The controller: places the web view's child window inside the host window.
 
-#include "webview2/abi.hpp"
+#include "win32/webview2/abi.hpp"
 
 CORVEL_WV2_BEGIN_DECLARATIONS
 

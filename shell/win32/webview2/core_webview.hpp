@@ -2,7 +2,7 @@
 // The web view itself, its settings, and the completion handlers of its
 // script methods.
 
-#include "webview2/abi.hpp"
+#include "win32/webview2/abi.hpp"
 
 CORVEL_WV2_BEGIN_DECLARATIONS
 

@@ -2,7 +2,7 @@
 // The environment (one browser process group) and the options object the
 // host hands to it.
 
-#include "webview2/abi.hpp"
+#include "win32/webview2/abi.hpp"
 
 CORVEL_WV2_BEGIN_DECLARATIONS
 

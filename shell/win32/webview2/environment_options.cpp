@@ -1,4 +1,4 @@
-#include "webview2/environment_options.hpp"
+#include "win32/webview2/environment_options.hpp"
 
 #include <cstring>
 

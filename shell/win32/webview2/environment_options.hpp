@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "webview2/com_object.hpp"
-#include "webview2/environment.hpp"
+#include "win32/webview2/com_object.hpp"
+#include "win32/webview2/environment.hpp"
 
 namespace corvel::webview2 {
 

@@ -3,7 +3,7 @@
 // method, Invoke, at slot 3; `sender` and `args` are only borrowed for the
 // call) and the argument objects the runtime passes to them.
 
-#include "webview2/abi.hpp"
+#include "win32/webview2/abi.hpp"
 
 CORVEL_WV2_BEGIN_DECLARATIONS
 

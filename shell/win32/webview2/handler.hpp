@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "webview2/com_object.hpp"
+#include "win32/webview2/com_object.hpp"
 
 namespace corvel::webview2 {
 

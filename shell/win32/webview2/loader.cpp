@@ -1,7 +1,7 @@
-#include "webview2/loader.hpp"
+#include "win32/webview2/loader.hpp"
 
-#include "webview2/environment_options.hpp"
-#include "webview2/runtime_export.hpp"
+#include "win32/webview2/environment_options.hpp"
+#include "win32/webview2/runtime_export.hpp"
 
 namespace corvel::webview2 {
 

@@ -8,10 +8,10 @@
 #include <expected>
 #include <string>
 
-#include "webview2/com_ptr.hpp"
-#include "webview2/environment.hpp"
-#include "webview2/loader_settings.hpp"
-#include "webview2/runtime_search.hpp"
+#include "win32/webview2/com_ptr.hpp"
+#include "win32/webview2/environment.hpp"
+#include "win32/webview2/loader_settings.hpp"
+#include "win32/webview2/runtime_search.hpp"
 
 namespace corvel::webview2 {
 

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "webview2/loader_system.hpp"
+#include "win32/webview2/loader_system.hpp"
 
 namespace corvel::webview2 {
 

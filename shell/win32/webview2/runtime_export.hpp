@@ -3,7 +3,7 @@
 // own loader. It applies none of the WEBVIEW2_* variables or policies: the
 // loader has done that before it calls.
 
-#include "webview2/environment.hpp"
+#include "win32/webview2/environment.hpp"
 
 namespace corvel::webview2 {
 

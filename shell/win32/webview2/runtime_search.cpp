@@ -1,4 +1,4 @@
-#include "webview2/runtime_search.hpp"
+#include "win32/webview2/runtime_search.hpp"
 
 #include <algorithm>
 #include <array>

@@ -8,9 +8,9 @@
 #include <expected>
 #include <string>
 
-#include "webview2/loader_settings.hpp"
-#include "webview2/runtime_export.hpp"
-#include "webview2/runtime_version.hpp"
+#include "win32/webview2/loader_settings.hpp"
+#include "win32/webview2/runtime_export.hpp"
+#include "win32/webview2/runtime_version.hpp"
 
 namespace corvel::webview2 {
 

@@ -1,4 +1,4 @@
-#include "webview2/runtime_version.hpp"
+#include "win32/webview2/runtime_version.hpp"
 
 #include <limits>
 #include <string>

@@ -1,4 +1,4 @@
-#include "webview2/windows_loader_system.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
 #include <windows.h>
 #include <shobjidl.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "webview2/runtime_version.hpp"
+#include "win32/webview2/runtime_version.hpp"
 
 namespace corvel::webview2 {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The loader's view of the real system: environment, registry, files.
 
-#include "webview2/loader_system.hpp"
+#include "win32/webview2/loader_system.hpp"
 
 namespace corvel::webview2 {
 

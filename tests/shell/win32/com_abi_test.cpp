@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "webview2/handler.hpp"
-#include "webview2/environment_options.hpp"
-#include "webview2/webview2.hpp"
+#include "win32/webview2/handler.hpp"
+#include "win32/webview2/environment_options.hpp"
+#include "win32/webview2/webview2.hpp"
 
 namespace corvel::webview2 {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "webview2/loader_system.hpp"
+#include "win32/webview2/loader_system.hpp"
 
 namespace corvel::webview2::testing {
 

@@ -1,4 +1,4 @@
-#include "webview2/loader_settings.hpp"
+#include "win32/webview2/loader_settings.hpp"
 
 #include <gtest/gtest.h>
 

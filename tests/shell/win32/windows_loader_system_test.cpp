@@ -1,10 +1,10 @@
-#include "webview2/windows_loader_system.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "webview2/runtime_version.hpp"
+#include "win32/webview2/runtime_version.hpp"
 
 namespace corvel::webview2 {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "call_log.hpp"
-#include "webview2/com_object.hpp"
-#include "webview2/webview2.hpp"
+#include "win32/webview2/com_object.hpp"
+#include "win32/webview2/webview2.hpp"
 
 // A slot the host is not expected to call: it is logged as unexpected.
 #define FAKE_UNUSED(method) \

@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace corvel::webview2;
+using namespace corvel::shell::win32::webview2;
 
 struct Bare {
   HWND window = nullptr;

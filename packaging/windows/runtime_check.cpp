@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace corvel::webview2;
+using namespace corvel::shell::win32::webview2;
 
 // The real system, seen as the program at `program_path` sees it: the
 // program's folder for relative paths and its file name for policies.

@@ -7,7 +7,7 @@
 
 CORVEL_WV2_BEGIN_DECLARATIONS
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 // ---- argument objects (implemented by the runtime) ----
 
@@ -188,6 +188,6 @@ struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
   ~ICoreWebView2AcceleratorKeyPressedEventHandler() = default;
 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2
 
 CORVEL_WV2_END_DECLARATIONS

@@ -15,7 +15,7 @@
 
 #include "win32/webview2/com_object.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 namespace detail {
 
@@ -66,4 +66,4 @@ ComPtr<Interface> make_handler(Callable callable) {
   return make_com<Object>(std::move(function));
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -10,7 +10,7 @@
 
 #include "win32/webview2/runtime_version.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 class RegistryKey {
@@ -154,4 +154,4 @@ std::optional<std::wstring> WindowsLoaderSystem::file_version(const std::wstring
                                     HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)}});
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

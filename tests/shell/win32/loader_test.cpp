@@ -12,7 +12,7 @@
 #include "win32/webview2/handler.hpp"
 #include "win32/webview2/windows_loader_system.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 class ComApartment {
@@ -90,4 +90,4 @@ TEST(Loader, ReportsAMissingRuntimeWithoutCallingTheHandler) {
 }
 
 }  // namespace
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -4,7 +4,7 @@
 
 #include "fake_loader_system.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 using testing::FakeLoaderSystem;
@@ -264,4 +264,4 @@ TEST(RuntimeVersionText, ParsesFourNumbersAndIgnoresAChannelName) {
 }
 
 }  // namespace
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -6,7 +6,7 @@
 
 #include "win32/webview2/runtime_version.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 // Real registry values under HKEY_CURRENT_USER of the test prefix.
@@ -106,4 +106,4 @@ TEST_F(WindowsLoaderSystemTest, ReadsFileVersions) {
 }
 
 }  // namespace
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

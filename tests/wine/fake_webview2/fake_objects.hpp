@@ -20,7 +20,7 @@
 
 namespace corvel::fake_webview2 {
 
-using namespace corvel::webview2;
+using namespace corvel::shell::win32::webview2;
 
 HRESULT unexpected_call(const char* method);
 

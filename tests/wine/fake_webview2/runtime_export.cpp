@@ -72,4 +72,4 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
 }
 
 static_assert(std::is_same_v<decltype(&CreateWebViewEnvironmentWithOptionsInternal),
-                             corvel::webview2::CreateEnvironmentExport>);
+                             corvel::shell::win32::webview2::CreateEnvironmentExport>);

@@ -2,13 +2,14 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <csignal>
 #include <cstdlib>
 
-#include "gtk/dirs/xdg_folders.hpp"
 #include "gtk/gobject_ref.hpp"
 #include "gtk/gtk_window.hpp"
+#include "gtk/image/pixbuf_decoder.hpp"
 #include "gtk/instance_claim.hpp"
 #include "gtk/monitors.hpp"
 #include "gtk/web_context.hpp"
@@ -16,7 +17,22 @@
 
 namespace corvel::shell::gtk {
 
+namespace {
+
+// A page can send bridge messages of many megabytes at will. Each one that is
+// freed raises glibc's dynamic mmap threshold, after which buffers that large
+// come from the heap and stay with the process. A fixed threshold keeps them
+// in mappings of their own, which go back to the system when freed. The
+// setting is the whole process's, so it is made once, when the backend opens.
+void return_large_buffers_when_freed() {
+  constexpr int large_buffer_bytes = 256 * 1024;
+  mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
+}
+
+}  // namespace
+
 std::expected<std::unique_ptr<GtkBackend>, std::string> GtkBackend::open() {
+  return_large_buffers_when_freed();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return std::unexpected(std::string{"cannot open a display (DISPLAY="} + (display != nullptr ? display : "") +
@@ -73,17 +89,8 @@ Url GtkBackend::internal_origin(bool) const {
   return internal_scheme_origin();
 }
 
-std::optional<std::string> GtkBackend::local_app_data() const {
-  // $XDG_DATA_HOME, by default ~/.local/share: where an application keeps
-  // data that belongs to this user on this machine. Read by the same rules as
-  // the path module's folders (a relative value counts as unset), so that
-  // the profile lies where the page is told the data folder is, whatever
-  // folder the program was started from.
-  auto folder = XdgFolders(XdgEnvironment::of_this_process()).folder(paths::UserFolder::local_data);
-  if (!folder) {
-    return std::nullopt;
-  }
-  return std::move(*folder);
+std::expected<std::unique_ptr<images::ImageDecoder>, std::string> GtkBackend::make_image_decoder() const {
+  return std::make_unique<PixbufDecoder>();
 }
 
 GtkBackend::~GtkBackend() {

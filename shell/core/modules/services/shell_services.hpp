@@ -1,11 +1,12 @@
 #pragma once
 // What the running shell keeps for the path, image, resources and event
-// modules: the platform's folders and image decoder and the event bus, for
+// modules: the platform's folders and image decoder (the backend's) and the event bus, for
 // the life of the event loop. Each web view keeps its own resource table;
 // this makes the ModuleServices of one call from it.
 //
 // Made and used on the loop thread only (the image decoder belongs to it).
 
+#include <expected>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,8 +18,11 @@ namespace corvel::shell::services {
 class ShellServices {
  public:
   // `app_identifier` names the application's folders; `scripts` evaluates
-  // event deliveries and outlives this object.
-  ShellServices(std::string app_identifier, ScriptSink& scripts);
+  // event deliveries and `folders` are the platform's, both outliving this
+  // object. `decoder` is the platform's, made on this thread, or why it
+  // could not be made: then every image decode fails with that reason.
+  ShellServices(std::string app_identifier, ScriptSink& scripts, const paths::UserFolders& folders,
+                std::expected<std::unique_ptr<images::ImageDecoder>, std::string> decoder);
 
   ModuleServices for_call(std::string_view webview_label, std::string_view window_label,
                           resources::ResourceTable& resources);
@@ -35,7 +39,7 @@ class ShellServices {
   std::string identifier_;
   std::string current_directory_;
   ScriptSink& scripts_;
-  std::unique_ptr<paths::UserFolders> folders_;
+  const paths::UserFolders& folders_;
   std::unique_ptr<images::ImageDecoder> decoder_;
   events::EventBus events_;
 };

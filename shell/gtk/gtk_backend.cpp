@@ -2,7 +2,6 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <malloc.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -17,22 +16,7 @@
 
 namespace corvel::shell::gtk {
 
-namespace {
-
-// A page can send bridge messages of many megabytes at will. Each one that is
-// freed raises glibc's dynamic mmap threshold, after which buffers that large
-// come from the heap and stay with the process. A fixed threshold keeps them
-// in mappings of their own, which go back to the system when freed. The
-// setting is the whole process's, so it is made once, when the backend opens.
-void return_large_buffers_when_freed() {
-  constexpr int large_buffer_bytes = 256 * 1024;
-  mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
-}
-
-}  // namespace
-
 std::expected<std::unique_ptr<GtkBackend>, std::string> GtkBackend::open() {
-  return_large_buffers_when_freed();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return std::unexpected(std::string{"cannot open a display (DISPLAY="} + (display != nullptr ? display : "") +

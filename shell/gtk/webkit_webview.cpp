@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <malloc.h>
+
 #include "bridge/document_script.hpp"
 #include "gtk/keys.hpp"
 #include "gtk/navigation.hpp"
@@ -36,6 +38,18 @@ std::pair<std::string_view, std::string_view> split_message(std::string_view tex
     return {{}, text};
   }
   return {text.substr(0, line_feed), text.substr(line_feed + 1)};
+}
+
+// A page can send bridge messages of many megabytes at will. Each one that is
+// freed raises glibc's dynamic mmap threshold, after which buffers that large
+// come from the heap and stay with the process. A fixed threshold keeps them
+// in mappings of their own, which go back to the system when freed. Made
+// here, after the engine's web context exists, not when the backend opens:
+// set any earlier, the threshold does not hold (the flood test's memory check
+// fails).
+void return_large_buffers_when_freed() {
+  constexpr int large_buffer_bytes = 256 * 1024;
+  mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);
 }
 
 GObjectRef<WebKitSettings> make_settings(const backend::WindowRequest& request) {
@@ -73,6 +87,7 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
     webkit_web_view_set_background_color(view_.get(), &clear);
   }
 
+  return_large_buffers_when_freed();
   // In the shell's own script world only: page scripts cannot post to it.
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), bridge_handler_name,
                                                                           bridge::bridge_script_world);

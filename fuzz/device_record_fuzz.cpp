@@ -7,7 +7,7 @@
 #include <string>
 
 #include "corvel/text.hpp"
-#include "device_identity.hpp"
+#include "app/device_identity.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string install_id{reinterpret_cast<const char*>(data), size};

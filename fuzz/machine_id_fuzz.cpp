@@ -9,7 +9,7 @@
 
 #include "corvel/product.hpp"
 #include "corvel/text.hpp"
-#include "machine_id.hpp"
+#include "app/machine_id.hpp"
 
 namespace {
 void check(const corvel::app::MachineIdResult& result) {

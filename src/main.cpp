@@ -1,5 +1,5 @@
 // The program's entry point. On Windows this is a GUI-subsystem program:
 // mingw's start-up code calls main without a console.
-#include "run.hpp"
+#include "app/run.hpp"
 
 int main() { corvel::app::run(); }

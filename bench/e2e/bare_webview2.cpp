@@ -15,15 +15,15 @@
 #include <cstdio>
 #include <string>
 
-#include "dpi_awareness.hpp"
-#include "webview2/handler.hpp"
-#include "webview2/loader.hpp"
-#include "webview2/webview2.hpp"
-#include "webview2/windows_loader_system.hpp"
+#include "win32/dpi_awareness.hpp"
+#include "win32/webview2/handler.hpp"
+#include "win32/webview2/loader.hpp"
+#include "win32/webview2/webview2.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
 namespace {
 
-using namespace corvel::webview2;
+using namespace corvel::shell::win32::webview2;
 
 struct Bare {
   HWND window = nullptr;

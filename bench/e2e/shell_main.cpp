@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "hooks.hpp"
-#include "run.hpp"
+#include "app/hooks.hpp"
+#include "app/run.hpp"
 
 int main() {
   using namespace corvel;

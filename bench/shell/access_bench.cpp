@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "corvel/capabilities.hpp"
+#include "app/capabilities/capabilities.hpp"
 #include "corvel/shell/access.hpp"
 
 namespace {

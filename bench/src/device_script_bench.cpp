@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "device_identity.hpp"
+#include "app/device_identity.hpp"
 
 namespace {
 

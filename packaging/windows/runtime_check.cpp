@@ -7,13 +7,13 @@
 
 #include <windows.h>
 
-#include "webview2/loader_settings.hpp"
-#include "webview2/runtime_search.hpp"
-#include "webview2/windows_loader_system.hpp"
+#include "win32/webview2/loader_settings.hpp"
+#include "win32/webview2/runtime_search.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
 namespace {
 
-using namespace corvel::webview2;
+using namespace corvel::shell::win32::webview2;
 
 // The real system, seen as the program at `program_path` sees it: the
 // program's folder for relative paths and its file name for policies.

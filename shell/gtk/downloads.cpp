@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "dirs/xdg_folders.hpp"
+#include "gtk/dirs/xdg_folders.hpp"
 #include "gtk/callback_guard.hpp"
 #include "gtk/gobject_ref.hpp"
 #include "gtk/system_handler.hpp"

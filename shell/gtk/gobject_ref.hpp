@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "callback_guard.hpp"
+#include "gtk/callback_guard.hpp"
 
 namespace corvel::shell::gtk {
 

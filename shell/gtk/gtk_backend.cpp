@@ -6,9 +6,9 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "dirs/xdg_folders.hpp"
 #include "gtk/gobject_ref.hpp"
 #include "gtk/gtk_window.hpp"
+#include "gtk/image/pixbuf_decoder.hpp"
 #include "gtk/instance_claim.hpp"
 #include "gtk/monitors.hpp"
 #include "gtk/web_context.hpp"
@@ -82,17 +82,8 @@ Url GtkBackend::internal_origin(bool) const {
   return internal_scheme_origin();
 }
 
-std::optional<std::string> GtkBackend::local_app_data() const {
-  // $XDG_DATA_HOME, by default ~/.local/share: where an application keeps
-  // data that belongs to this user on this machine. Read by the same rules as
-  // the path module's folders (a relative value counts as unset), so that
-  // the profile lies where the page is told the data folder is, whatever
-  // folder the program was started from.
-  auto folder = XdgFolders(XdgEnvironment::of_this_process()).folder(paths::UserFolder::local_data);
-  if (!folder) {
-    return std::nullopt;
-  }
-  return std::move(*folder);
+std::expected<std::unique_ptr<images::ImageDecoder>, std::string> GtkBackend::make_image_decoder() const {
+  return std::make_unique<PixbufDecoder>();
 }
 
 GtkBackend::~GtkBackend() {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "gtk/dirs/xdg_folders.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::gtk {
@@ -31,7 +32,9 @@ class GtkBackend final : public backend::Backend {
   std::vector<backend::MonitorInfo> monitors() const override;
   std::optional<backend::MonitorInfo> primary_monitor() const override;
   std::optional<LogicalPosition> cursor_position() const override;
-  std::optional<std::string> local_app_data() const override;
+  // The XDG folders of the environment the backend was opened in.
+  const paths::UserFolders& user_folders() const override { return folders_; }
+  std::expected<std::unique_ptr<images::ImageDecoder>, std::string> make_image_decoder() const override;
   std::expected<backend::InstanceClaimOutcome, std::string> claim_instance(
       const std::string& name, std::function<void()> on_second_start) override;
   // Runs the loop; tasks still posted when it ends are dropped, not run.
@@ -48,6 +51,7 @@ class GtkBackend final : public backend::Backend {
   static gboolean end_signal_received(gpointer self);
   void drop_posted_tasks();
 
+  XdgFolders folders_{XdgEnvironment::of_this_process()};
   // Read from any thread (on_loop_thread).
   std::atomic<std::thread::id> loop_thread_ = std::this_thread::get_id();
   int exit_code_ = 0;

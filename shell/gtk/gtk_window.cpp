@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "gtk/monitors.hpp"
-#include "menu/menu_actions.hpp"
+#include "gtk/menu/menu_actions.hpp"
 #include "runtime/window_fit.hpp"
 
 namespace corvel::shell::gtk {

@@ -7,7 +7,7 @@
 
 #include "gtk/events/window_watch.hpp"
 #include "gtk/gobject_ref.hpp"
-#include "menu/gtk_menus.hpp"
+#include "gtk/menu/gtk_menus.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/window_fit.hpp"
 

@@ -25,7 +25,7 @@
 #include <functional>
 #include <string>
 
-#include "dirs/xdg_folders.hpp"
+#include "gtk/dirs/xdg_folders.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::gtk {

@@ -44,7 +44,10 @@ std::pair<std::string_view, std::string_view> split_message(std::string_view tex
 // A page can send bridge messages of many megabytes at will. Each one that is
 // freed raises glibc's dynamic mmap threshold, after which buffers that large
 // come from the heap and stay with the process. A fixed threshold keeps them
-// in mappings of their own, which go back to the system when freed.
+// in mappings of their own, which go back to the system when freed. Made
+// here, after the engine's web context exists, not when the backend opens:
+// set any earlier, the threshold does not hold (the flood test's memory check
+// fails).
 void return_large_buffers_when_freed() {
   constexpr int large_buffer_bytes = 256 * 1024;
   mallopt(M_MMAP_THRESHOLD, large_buffer_bytes);

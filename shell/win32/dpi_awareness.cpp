@@ -1,6 +1,6 @@
-#include "dpi_awareness.hpp"
+#include "win32/dpi_awareness.hpp"
 
-#include "system_library.hpp"
+#include "win32/system_library.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

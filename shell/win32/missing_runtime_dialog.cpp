@@ -1,4 +1,4 @@
-#include "missing_runtime_dialog.hpp"
+#include "win32/missing_runtime_dialog.hpp"
 
 #include <commctrl.h>
 #include <shellapi.h>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "corvel/default_window_icon.hpp"
-#include "icon/native_icon.hpp"
+#include "win32/icon/native_icon.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

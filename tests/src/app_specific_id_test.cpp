@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel/product.hpp"
-#include "machine_id.hpp"
+#include "app/machine_id.hpp"
 
 namespace corvel::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "device_identity.hpp"
+#include "app/device_identity.hpp"
 
 #include <gtest/gtest.h>
 

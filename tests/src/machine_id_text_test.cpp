@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "machine_id.hpp"
+#include "app/machine_id.hpp"
 
 namespace corvel::app {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "run.hpp"
+#include "app/run.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::backend {

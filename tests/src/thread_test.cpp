@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "thread.hpp"
+#include "app/thread.hpp"
 #include "thread_stack_size.hpp"
 
 namespace corvel::app {

@@ -31,6 +31,14 @@ class NativeMenus;
 enum class PredefinedAction : unsigned char;
 }  // namespace corvel::shell::menus
 
+namespace corvel::shell::paths {
+class UserFolders;
+}  // namespace corvel::shell::paths
+
+namespace corvel::shell::images {
+class ImageDecoder;
+}  // namespace corvel::shell::images
+
 namespace corvel::shell::backend {
 
 struct MonitorInfo {
@@ -268,7 +276,9 @@ struct HandedOver {};
 
 using InstanceClaimOutcome = std::variant<std::unique_ptr<InstanceClaim>, HandedOver>;
 
-// The platform: its event loop, its monitors, and the factory of windows.
+// The platform: its event loop, its monitors, the factory of windows, and
+// the services the modules use (the user's folders, the image decoder). The
+// core reaches the platform through this object only.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -290,9 +300,19 @@ class Backend {
   virtual std::optional<MonitorInfo> primary_monitor() const = 0;
   virtual std::optional<LogicalPosition> cursor_position() const = 0;
 
+  // The user's folders as this platform names them: what the path module
+  // answers, and where web view profiles go. Lives as long as the backend.
+  virtual const paths::UserFolders& user_folders() const = 0;
+
   // The user's local application-data folder (the parent of web view profile
-  // folders) as UTF-8, when the platform can name one.
-  virtual std::optional<std::string> local_app_data() const = 0;
+  // folders) as UTF-8: the local data folder of user_folders(), when the
+  // platform can name one.
+  std::optional<std::string> local_app_data() const;
+
+  // Makes this platform's image decoder. Safe from any thread; the decoder
+  // belongs to the thread that made it. Fails when the platform's imaging
+  // service cannot be started.
+  virtual std::expected<std::unique_ptr<images::ImageDecoder>, std::string> make_image_decoder() const = 0;
 
   // Claims `name` (letters, digits and '-') for this process among the
   // user's processes. While the claim lives, the backend calls

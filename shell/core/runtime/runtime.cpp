@@ -40,7 +40,7 @@ std::expected<int, ShellError> Runtime::run() {
 }
 
 void Runtime::start() {
-  services_.emplace(context_.identity.identifier, *this);
+  services_.emplace(context_.identity.identifier, *this, platform_.user_folders(), platform_.make_image_decoder());
   for (const auto& config : context_.windows) {
     if (!config.create) {
       continue;

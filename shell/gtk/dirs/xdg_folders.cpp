@@ -1,4 +1,4 @@
-#include "dirs/xdg_folders.hpp"
+#include "gtk/dirs/xdg_folders.hpp"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -219,11 +219,3 @@ std::expected<std::string, std::string> XdgFolders::folder(UserFolder kind) cons
 }
 
 }  // namespace corvel::shell::gtk
-
-namespace corvel::shell::paths {
-
-std::unique_ptr<UserFolders> make_platform_user_folders() {
-  return std::make_unique<gtk::XdgFolders>(gtk::XdgEnvironment::of_this_process());
-}
-
-}  // namespace corvel::shell::paths

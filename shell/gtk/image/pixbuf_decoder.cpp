@@ -1,10 +1,10 @@
-#include "image/pixbuf_decoder.hpp"
+#include "gtk/image/pixbuf_decoder.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
 
-#include "gobject_ref.hpp"
+#include "gtk/gobject_ref.hpp"
 
 namespace corvel::shell::gtk {
 
@@ -120,11 +120,3 @@ std::expected<DecodedImage, images::DecodeError> PixbufDecoder::decode(std::span
 }
 
 }  // namespace corvel::shell::gtk
-
-namespace corvel::shell::images {
-
-std::expected<std::unique_ptr<ImageDecoder>, std::string> make_platform_image_decoder() {
-  return std::make_unique<gtk::PixbufDecoder>();
-}
-
-}  // namespace corvel::shell::images

@@ -1,4 +1,4 @@
-#include "menu/gtk_menu_text.hpp"
+#include "gtk/menu/gtk_menu_text.hpp"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "menu/gtk_menus.hpp"
+#include "gtk/menu/gtk_menus.hpp"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "gtk/gobject_ref.hpp"
-#include "menu/menu_widgets.hpp"
+#include "gtk/menu/menu_widgets.hpp"
 #include "modules/menus/native_menus.hpp"
 
 namespace corvel::shell::gtk {

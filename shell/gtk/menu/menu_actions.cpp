@@ -1,4 +1,4 @@
-#include "menu/menu_actions.hpp"
+#include "gtk/menu/menu_actions.hpp"
 
 namespace corvel::shell::gtk {
 

@@ -1,6 +1,6 @@
-#include "menu/menu_widgets.hpp"
+#include "gtk/menu/menu_widgets.hpp"
 
-#include "menu/gtk_menu_text.hpp"
+#include "gtk/menu/gtk_menu_text.hpp"
 
 namespace corvel::shell::gtk {
 

@@ -1,4 +1,4 @@
-#include "backend/bridge_envelope.hpp"
+#include "win32/backend/bridge_envelope.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "backend/display.hpp"
+#include "win32/backend/display.hpp"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "system_library.hpp"
+#include "win32/system_library.hpp"
 
 namespace corvel::shell::win32 {
 

@@ -1,8 +1,8 @@
-#include "backend/end_requests.hpp"
+#include "win32/backend/end_requests.hpp"
 
 #include <atomic>
 
-#include "backend/message_window.hpp"
+#include "win32/backend/message_window.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

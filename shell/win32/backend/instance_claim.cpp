@@ -1,11 +1,11 @@
-#include "backend/instance_claim.hpp"
+#include "win32/backend/instance_claim.hpp"
 
 #include <windows.h>
 
 #include <memory>
 
-#include "backend/message_window.hpp"
-#include "backend/wide_text.hpp"
+#include "win32/backend/message_window.hpp"
+#include "win32/backend/wide_text.hpp"
 
 namespace corvel::shell::win32 {
 

@@ -1,11 +1,11 @@
-#include "backend/main_window.hpp"
+#include "win32/backend/main_window.hpp"
 
 #include <string_view>
 #include <vector>
 
-#include "backend/monitors.hpp"
-#include "backend/wide_text.hpp"
-#include "menu/menu_actions.hpp"
+#include "win32/backend/monitors.hpp"
+#include "win32/backend/wide_text.hpp"
+#include "win32/menu/menu_actions.hpp"
 #include "runtime/window_fit.hpp"
 
 namespace corvel::shell::win32 {

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "backend/display.hpp"
-#include "icon/native_icon.hpp"
-#include "menu/win32_menus.hpp"
+#include "win32/backend/display.hpp"
+#include "win32/icon/native_icon.hpp"
+#include "win32/menu/win32_menus.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::win32 {

@@ -1,4 +1,4 @@
-#include "backend/message_pump.hpp"
+#include "win32/backend/message_pump.hpp"
 
 #include <windows.h>
 

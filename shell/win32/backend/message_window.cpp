@@ -1,4 +1,4 @@
-#include "backend/message_window.hpp"
+#include "win32/backend/message_window.hpp"
 
 namespace corvel::shell::win32 {
 

@@ -1,6 +1,6 @@
-#include "backend/monitors.hpp"
+#include "win32/backend/monitors.hpp"
 
-#include "backend/wide_text.hpp"
+#include "win32/backend/wide_text.hpp"
 
 namespace corvel::shell::win32 {
 

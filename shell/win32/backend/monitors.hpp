@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "backend/display.hpp"
+#include "win32/backend/display.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::win32 {

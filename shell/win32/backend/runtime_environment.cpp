@@ -1,11 +1,11 @@
-#include "backend/runtime_environment.hpp"
+#include "win32/backend/runtime_environment.hpp"
 
 #include <cstdio>
 
-#include "backend/message_pump.hpp"
-#include "backend/wide_text.hpp"
-#include "webview2/handler.hpp"
-#include "webview2/windows_loader_system.hpp"
+#include "win32/backend/message_pump.hpp"
+#include "win32/backend/wide_text.hpp"
+#include "win32/webview2/handler.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
 namespace corvel::shell::win32 {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "runtime/backend.hpp"
-#include "webview2/com_ptr.hpp"
-#include "webview2/environment.hpp"
-#include "webview2/loader.hpp"
+#include "win32/webview2/com_ptr.hpp"
+#include "win32/webview2/environment.hpp"
+#include "win32/webview2/loader.hpp"
 
 namespace corvel::shell::win32 {
 

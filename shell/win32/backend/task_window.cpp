@@ -1,6 +1,6 @@
-#include "backend/task_window.hpp"
+#include "win32/backend/task_window.hpp"
 
-#include "backend/message_window.hpp"
+#include "win32/backend/message_window.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "backend/webview_host.hpp"
+#include "win32/backend/webview_host.hpp"
 
 #include <shlwapi.h>
 
@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <utility>
 
-#include "backend/bridge_envelope.hpp"
+#include "win32/backend/bridge_envelope.hpp"
 #include "bridge/protocol.hpp"
-#include "backend/message_pump.hpp"
-#include "backend/wide_text.hpp"
+#include "win32/backend/message_pump.hpp"
+#include "win32/backend/wide_text.hpp"
 #include "corvel/shell/access.hpp"
 #include "corvel/shell/window_location.hpp"
 #include "corvel/url.hpp"
-#include "webview2/handler.hpp"
-#include "webview2/windows_loader_system.hpp"
+#include "win32/webview2/handler.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
 namespace corvel::shell::win32 {
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "backend/main_window.hpp"
-#include "backend/runtime_environment.hpp"
+#include "win32/backend/main_window.hpp"
+#include "win32/backend/runtime_environment.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/renderer_restarts.hpp"
-#include "webview2/webview2.hpp"
+#include "win32/webview2/webview2.hpp"
 
 namespace corvel::shell::win32 {
 

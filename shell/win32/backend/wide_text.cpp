@@ -1,4 +1,4 @@
-#include "backend/wide_text.hpp"
+#include "win32/backend/wide_text.hpp"
 
 #include <windows.h>
 #include <objbase.h>

@@ -1,26 +1,16 @@
-#include "backend/win32_backend.hpp"
+#include "win32/backend/win32_backend.hpp"
 
-#include <shlobj.h>
-
-#include "backend/instance_claim.hpp"
-#include "backend/main_window.hpp"
-#include "backend/monitors.hpp"
-#include "backend/runtime_environment.hpp"
-#include "backend/wide_text.hpp"
-#include "backend/webview_host.hpp"
+#include "win32/backend/instance_claim.hpp"
+#include "win32/backend/main_window.hpp"
+#include "win32/backend/monitors.hpp"
+#include "win32/backend/runtime_environment.hpp"
+#include "win32/backend/webview_host.hpp"
 #include "corvel/shell/window_location.hpp"
-#include "dpi_awareness.hpp"
-#include "missing_runtime_dialog.hpp"
-#include "webview2/guid.hpp"
+#include "win32/dpi_awareness.hpp"
+#include "win32/missing_runtime_dialog.hpp"
+#include "win32/image/wic_decoder.hpp"
 
 namespace corvel::shell::win32 {
-namespace {
-
-// FOLDERID_LocalAppData, written here so that the program does not take the
-// system's whole table of identifiers (libuuid) for this one.
-constexpr GUID local_app_data_folder = webview2::guid("f1b32785-6fba-4fcf-9d55-7b8e7f157091");
-
-}  // namespace
 
 std::expected<std::unique_ptr<Win32Backend>, std::string> Win32Backend::open() {
   // Before the first window of the process, the backend's own included.
@@ -85,13 +75,10 @@ Url Win32Backend::internal_origin(bool use_https_scheme) const {
   return Url::parse(shell::internal_origin(use_https_scheme)).value();
 }
 
-std::optional<std::string> Win32Backend::local_app_data() const {
-  PWSTR folder = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(local_app_data_folder, 0, nullptr, &folder);
-  std::optional<std::string> path;
-  if (SUCCEEDED(result) && folder && *folder) path = to_utf8(folder);
-  CoTaskMemFree(folder);  // also after a failure
-  return path;
+std::expected<std::unique_ptr<images::ImageDecoder>, std::string> Win32Backend::make_image_decoder() const {
+  auto decoder = WicDecoder::create();
+  if (!decoder) return std::unexpected(std::move(decoder.error()));
+  return std::move(*decoder);
 }
 
 int Win32Backend::run_loop(std::move_only_function<void()> on_ready, std::function<void()> on_end_request) {

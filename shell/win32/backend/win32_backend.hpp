@@ -6,10 +6,11 @@
 
 #include <atomic>
 
-#include "backend/display.hpp"
-#include "backend/end_requests.hpp"
-#include "backend/task_window.hpp"
-#include "image/com_apartment.hpp"
+#include "win32/backend/display.hpp"
+#include "win32/backend/end_requests.hpp"
+#include "win32/backend/task_window.hpp"
+#include "win32/dirs/known_folders.hpp"
+#include "win32/image/com_apartment.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::win32 {
@@ -29,7 +30,8 @@ class Win32Backend final : public backend::Backend {
   std::vector<backend::MonitorInfo> monitors() const override;
   std::optional<backend::MonitorInfo> primary_monitor() const override;
   std::optional<LogicalPosition> cursor_position() const override;
-  std::optional<std::string> local_app_data() const override;
+  const paths::UserFolders& user_folders() const override { return folders_; }
+  std::expected<std::unique_ptr<images::ImageDecoder>, std::string> make_image_decoder() const override;
   std::expected<backend::InstanceClaimOutcome, std::string> claim_instance(
       const std::string& name, std::function<void()> on_second_start) override;
   int run_loop(std::move_only_function<void()> on_ready, std::function<void()> on_end_request) override;
@@ -39,6 +41,7 @@ class Win32Backend final : public backend::Backend {
 
  private:
   ComApartment apartment_;
+  KnownFolders folders_;
   Display display_;
   TaskWindow tasks_;
   EndRequests end_requests_;

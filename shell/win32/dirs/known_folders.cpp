@@ -1,4 +1,4 @@
-#include "dirs/known_folders.hpp"
+#include "win32/dirs/known_folders.hpp"
 
 #include <windows.h>
 #include <knownfolders.h>
@@ -131,9 +131,3 @@ std::expected<std::string, std::string> KnownFolders::folder(UserFolder kind) co
 }
 
 }  // namespace corvel::shell::win32
-
-namespace corvel::shell::paths {
-
-std::unique_ptr<UserFolders> make_platform_user_folders() { return std::make_unique<win32::KnownFolders>(); }
-
-}  // namespace corvel::shell::paths

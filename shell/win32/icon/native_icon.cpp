@@ -1,4 +1,4 @@
-#include "icon/native_icon.hpp"
+#include "win32/icon/native_icon.hpp"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "image/wic_decoder.hpp"
+#include "win32/image/wic_decoder.hpp"
 
 #include <limits>
 #include <utility>
@@ -109,15 +109,3 @@ std::expected<DecodedImage, images::DecodeError> WicDecoder::decode(std::span<co
 }
 
 }  // namespace corvel::shell::win32
-
-namespace corvel::shell::images {
-
-std::expected<std::unique_ptr<ImageDecoder>, std::string> make_platform_image_decoder() {
-  auto decoder = win32::WicDecoder::create();
-  if (!decoder) {
-    return std::unexpected(decoder.error());
-  }
-  return std::move(*decoder);
-}
-
-}  // namespace corvel::shell::images

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "image/com_apartment.hpp"
+#include "win32/image/com_apartment.hpp"
 #include "modules/images/image_decoder.hpp"
 
 namespace corvel::shell::win32 {

@@ -1,4 +1,4 @@
-#include "menu/menu_actions.hpp"
+#include "win32/menu/menu_actions.hpp"
 
 namespace corvel::shell::win32 {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "icon/native_icon.hpp"  // BitmapHandle
+#include "win32/icon/native_icon.hpp"  // BitmapHandle
 
 namespace corvel::shell::win32 {
 

@@ -1,4 +1,4 @@
-#include "menu/menu_parts.hpp"
+#include "win32/menu/menu_parts.hpp"
 
 #include <array>
 

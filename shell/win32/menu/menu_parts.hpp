@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "menu/menu_handles.hpp"
+#include "win32/menu/menu_handles.hpp"
 #include "modules/menus/native_menus.hpp"
 
 namespace corvel::shell::win32 {

@@ -1,6 +1,6 @@
-#include "menu/menu_tree.hpp"
+#include "win32/menu/menu_tree.hpp"
 
-#include "menu/menu_parts.hpp"
+#include "win32/menu/menu_parts.hpp"
 
 namespace corvel::shell::win32 {
 

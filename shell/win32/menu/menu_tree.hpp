@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "menu/menu_handles.hpp"
+#include "win32/menu/menu_handles.hpp"
 #include "modules/menus/native_menus.hpp"
 
 namespace corvel::shell::win32 {

@@ -1,9 +1,9 @@
-#include "menu/win32_menus.hpp"
+#include "win32/menu/win32_menus.hpp"
 
 #include <cmath>
 #include <utility>
 
-#include "menu/menu_parts.hpp"
+#include "win32/menu/menu_parts.hpp"
 
 namespace corvel::shell::win32 {
 

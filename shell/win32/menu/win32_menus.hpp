@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "menu/menu_tree.hpp"
+#include "win32/menu/menu_tree.hpp"
 #include "modules/menus/native_menus.hpp"
 
 namespace corvel::shell::win32 {

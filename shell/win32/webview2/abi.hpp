@@ -13,7 +13,7 @@
 #include <eventtoken.h>
 #include <objidl.h>
 
-#include "webview2/guid.hpp"
+#include "win32/webview2/guid.hpp"
 
 // A slot this program never calls.
 #define CORVEL_WV2_UNUSED_SLOT(method) virtual HRESULT STDMETHODCALLTYPE unused_##method() = 0
@@ -26,7 +26,7 @@
   _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wnon-virtual-dtor\"")
 #define CORVEL_WV2_END_DECLARATIONS _Pragma("GCC diagnostic pop")
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 // All enumerations of the runtime are 32-bit integers.
 enum class MoveFocusReason : std::int32_t { programmatic = 0, next = 1, previous = 2 };
@@ -81,4 +81,4 @@ struct ICoreWebView2WebResourceRequestedEventHandler;
 struct ICoreWebView2NewWindowRequestedEventHandler;
 struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

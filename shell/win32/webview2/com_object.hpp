@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "webview2/com_ptr.hpp"
+#include "win32/webview2/com_ptr.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 // IUnknown for an object that implements one interface: it answers for
 // IUnknown and that interface, counts references, and deletes itself when the
@@ -48,4 +48,4 @@ ComPtr<Object> make_com(Args&&... args) {
   return ComPtr<Object>::adopt(std::make_unique<Object>(std::forward<Args>(args)...).release());
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -4,9 +4,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "webview2/guid.hpp"
+#include "win32/webview2/guid.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 template <class Interface>
 class ComPtr {
@@ -73,4 +73,4 @@ class ComPtr {
   Interface* pointer_ = nullptr;
 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -1,11 +1,11 @@
 #pragma once
 // The controller: places the web view's child window inside the host window.
 
-#include "webview2/abi.hpp"
+#include "win32/webview2/abi.hpp"
 
 CORVEL_WV2_BEGIN_DECLARATIONS
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 struct ICoreWebView2Controller : IUnknown {
   static constexpr GUID iid = guid("4d00c0d1-9434-4eb6-8078-8697a560334f");
@@ -60,6 +60,6 @@ struct ICoreWebView2Controller2 : ICoreWebView2Controller {
   ~ICoreWebView2Controller2() = default;
 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2
 
 CORVEL_WV2_END_DECLARATIONS

@@ -2,11 +2,11 @@
 // The web view itself, its settings, and the completion handlers of its
 // script methods.
 
-#include "webview2/abi.hpp"
+#include "win32/webview2/abi.hpp"
 
 CORVEL_WV2_BEGIN_DECLARATIONS
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 struct ICoreWebView2 : IUnknown {
   static constexpr GUID iid = guid("76eceacb-0462-4d94-ac83-423a6793775e");
@@ -138,6 +138,6 @@ struct ICoreWebView2ExecuteScriptCompletedHandler : IUnknown {
   ~ICoreWebView2ExecuteScriptCompletedHandler() = default;
 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2
 
 CORVEL_WV2_END_DECLARATIONS

@@ -2,11 +2,11 @@
 // The environment (one browser process group) and the options object the
 // host hands to it.
 
-#include "webview2/abi.hpp"
+#include "win32/webview2/abi.hpp"
 
 CORVEL_WV2_BEGIN_DECLARATIONS
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 struct ICoreWebView2Environment : IUnknown {
   static constexpr GUID iid = guid("b96d755e-0319-4e92-a296-23436f46a1fc");
@@ -57,6 +57,6 @@ struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler : IUnknown {
   ~ICoreWebView2CreateCoreWebView2ControllerCompletedHandler() = default;
 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2
 
 CORVEL_WV2_END_DECLARATIONS

@@ -1,8 +1,8 @@
-#include "webview2/environment_options.hpp"
+#include "win32/webview2/environment_options.hpp"
 
 #include <cstring>
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 // The runtime version of the interface set these declarations follow. The
@@ -63,4 +63,4 @@ HRESULT EnvironmentOptions::put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allo
   return S_OK;
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

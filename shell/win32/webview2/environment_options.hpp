@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "webview2/com_object.hpp"
-#include "webview2/environment.hpp"
+#include "win32/webview2/com_object.hpp"
+#include "win32/webview2/environment.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {
  public:
@@ -31,4 +31,4 @@ class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOption
   BOOL allow_single_sign_on_ = FALSE;
 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

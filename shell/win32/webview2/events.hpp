@@ -3,11 +3,11 @@
 // method, Invoke, at slot 3; `sender` and `args` are only borrowed for the
 // call) and the argument objects the runtime passes to them.
 
-#include "webview2/abi.hpp"
+#include "win32/webview2/abi.hpp"
 
 CORVEL_WV2_BEGIN_DECLARATIONS
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 // ---- argument objects (implemented by the runtime) ----
 
@@ -188,6 +188,6 @@ struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
   ~ICoreWebView2AcceleratorKeyPressedEventHandler() = default;
 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2
 
 CORVEL_WV2_END_DECLARATIONS

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 namespace detail {
 
@@ -64,4 +64,4 @@ constexpr const GUID& iid_of<IUnknown>() {
   return iid_unknown;
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -13,9 +13,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "webview2/com_object.hpp"
+#include "win32/webview2/com_object.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 namespace detail {
 
@@ -66,4 +66,4 @@ ComPtr<Interface> make_handler(Callable callable) {
   return make_com<Object>(std::move(function));
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

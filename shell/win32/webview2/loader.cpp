@@ -1,9 +1,9 @@
-#include "webview2/loader.hpp"
+#include "win32/webview2/loader.hpp"
 
-#include "webview2/environment_options.hpp"
-#include "webview2/runtime_export.hpp"
+#include "win32/webview2/environment_options.hpp"
+#include "win32/webview2/runtime_export.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 std::expected<StartedEnvironment, HRESULT> start_environment(
     const LoaderSettings& host, const LoaderSystem& system,
@@ -34,4 +34,4 @@ std::expected<StartedEnvironment, HRESULT> start_environment(
   return StartedEnvironment{std::move(library), std::move(*runtime)};
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -8,12 +8,12 @@
 #include <expected>
 #include <string>
 
-#include "webview2/com_ptr.hpp"
-#include "webview2/environment.hpp"
-#include "webview2/loader_settings.hpp"
-#include "webview2/runtime_search.hpp"
+#include "win32/webview2/com_ptr.hpp"
+#include "win32/webview2/environment.hpp"
+#include "win32/webview2/loader_settings.hpp"
+#include "win32/webview2/runtime_search.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 // Our reference to the loaded client DLL. The loader pins the DLL as well, so
 // it stays loaded to the end of the process whatever happens to this.
@@ -48,4 +48,4 @@ std::expected<StartedEnvironment, HRESULT> start_environment(
     const LoaderSettings& host, const LoaderSystem& system,
     const ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>& handler);
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

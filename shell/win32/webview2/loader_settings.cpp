@@ -1,9 +1,9 @@
-#include "webview2/loader_settings.hpp"
+#include "win32/webview2/loader_settings.hpp"
 
 #include <optional>
 #include <string_view>
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 const std::wstring policy_root = L"Software\\Policies\\Microsoft\\Edge\\WebView2\\";
@@ -137,4 +137,4 @@ LoaderSettings apply_overrides(LoaderSettings host, const LoaderSystem& system) 
   return settings;
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

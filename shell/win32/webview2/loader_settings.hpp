@@ -19,9 +19,9 @@
 #include <optional>
 #include <string>
 
-#include "webview2/loader_system.hpp"
+#include "win32/webview2/loader_system.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 enum class ChannelSearchKind { most_stable, least_stable };
 
@@ -57,4 +57,4 @@ std::uint32_t parse_release_channels(const std::wstring& text);
 // neither opaque nor transparent, which the web view refuses.
 std::optional<std::uint32_t> parse_background_color(const std::wstring& text);
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 enum class RegistryRoot { local_machine, current_user };
 
@@ -40,4 +40,4 @@ class LoaderSystem {
   virtual std::optional<std::wstring> file_version(const std::wstring& path) const = 0;
 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

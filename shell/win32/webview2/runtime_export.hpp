@@ -3,9 +3,9 @@
 // own loader. It applies none of the WEBVIEW2_* variables or policies: the
 // loader has done that before it calls.
 
-#include "webview2/environment.hpp"
+#include "win32/webview2/environment.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 // `check_running_instance`: forward to a different runtime already running
 // for the same user data folder instead of failing. `runtime_type`: see
@@ -21,4 +21,4 @@ inline constexpr wchar_t client_dll_subpath[] = L"EBWebView\\x64\\EmbeddedBrowse
 
 enum class RuntimeKind : int { evergreen = 0, fixed_version = 1 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -1,11 +1,11 @@
-#include "webview2/runtime_search.hpp"
+#include "win32/webview2/runtime_search.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cwctype>
 #include <vector>
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 constexpr HRESULT not_found = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
@@ -132,4 +132,4 @@ std::expected<RuntimeChoice, HRESULT> find_runtime(const LoaderSettings& setting
   return std::unexpected(not_found);
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

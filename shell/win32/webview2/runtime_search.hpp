@@ -8,11 +8,11 @@
 #include <expected>
 #include <string>
 
-#include "webview2/loader_settings.hpp"
-#include "webview2/runtime_export.hpp"
-#include "webview2/runtime_version.hpp"
+#include "win32/webview2/loader_settings.hpp"
+#include "win32/webview2/runtime_export.hpp"
+#include "win32/webview2/runtime_version.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 struct RuntimeChoice {
   std::wstring client_dll;  // full path of the DLL with the environment export
@@ -31,4 +31,4 @@ std::expected<RuntimeChoice, HRESULT> find_runtime(const LoaderSettings& setting
 // executable's folder.
 std::wstring resolve_against_executable(const std::wstring& path, const LoaderSystem& system);
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

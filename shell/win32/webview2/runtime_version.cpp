@@ -1,9 +1,9 @@
-#include "webview2/runtime_version.hpp"
+#include "win32/webview2/runtime_version.hpp"
 
 #include <limits>
 #include <string>
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 std::optional<RuntimeVersion> parse_runtime_version(std::wstring_view text) {
   if (const auto blank = text.find(L' '); blank != std::wstring_view::npos) text = text.substr(0, blank);
@@ -39,4 +39,4 @@ std::wstring to_wstring(const RuntimeVersion& version) {
   return text;
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

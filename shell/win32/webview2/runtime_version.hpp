@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 struct RuntimeVersion {
   std::array<std::uint32_t, 4> parts{};
@@ -26,4 +26,4 @@ std::wstring to_wstring(const RuntimeVersion& version);
 // (the first generally available release).
 inline constexpr RuntimeVersion minimum_runtime_version{{86, 0, 616, 0}};
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -1,6 +1,6 @@
 #pragma once
 // Every WebView2 interface this program uses.
-#include "webview2/controller.hpp"
-#include "webview2/core_webview.hpp"
-#include "webview2/environment.hpp"
-#include "webview2/events.hpp"
+#include "win32/webview2/controller.hpp"
+#include "win32/webview2/core_webview.hpp"
+#include "win32/webview2/environment.hpp"
+#include "win32/webview2/events.hpp"

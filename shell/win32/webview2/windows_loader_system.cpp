@@ -1,4 +1,4 @@
-#include "webview2/windows_loader_system.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
 #include <windows.h>
 #include <shobjidl.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "webview2/runtime_version.hpp"
+#include "win32/webview2/runtime_version.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 class RegistryKey {
@@ -154,4 +154,4 @@ std::optional<std::wstring> WindowsLoaderSystem::file_version(const std::wstring
                                     HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)}});
 }
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

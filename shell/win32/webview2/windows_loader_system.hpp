@@ -1,9 +1,9 @@
 #pragma once
 // The loader's view of the real system: environment, registry, files.
 
-#include "webview2/loader_system.hpp"
+#include "win32/webview2/loader_system.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 
 class WindowsLoaderSystem final : public LoaderSystem {
  public:
@@ -18,4 +18,4 @@ class WindowsLoaderSystem final : public LoaderSystem {
   std::optional<std::wstring> file_version(const std::wstring& path) const override;
 };
 
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

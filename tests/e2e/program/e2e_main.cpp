@@ -17,9 +17,9 @@
 
 #include "corvel/shell/assets.hpp"
 #include "device_script_override.hpp"
-#include "hooks.hpp"
-#include "main_window.hpp"
-#include "run.hpp"
+#include "app/hooks.hpp"
+#include "app/context/main_window.hpp"
+#include "app/run.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "corvel/capabilities.hpp"
+#include "app/capabilities/capabilities.hpp"
 #include "corvel/shell/access.hpp"
 #include "corvel/url.hpp"
 

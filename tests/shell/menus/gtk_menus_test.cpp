@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "menu/gtk_menu_text.hpp"
-#include "menu/gtk_menus.hpp"
+#include "gtk/menu/gtk_menu_text.hpp"
+#include "gtk/menu/gtk_menus.hpp"
 
 namespace corvel::shell::gtk {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu_parts.hpp"
-#include "menu/win32_menus.hpp"
+#include "win32/menu/menu_parts.hpp"
+#include "win32/menu/win32_menus.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

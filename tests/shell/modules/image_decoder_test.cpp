@@ -11,6 +11,7 @@
 
 #include "corvel/default_window_icon.hpp"
 #include "modules/images/image_decoder.hpp"
+#include "support/platform_decoder.hpp"
 #include "support/test_files.hpp"
 #include "support/test_images.hpp"
 
@@ -18,14 +19,6 @@ namespace corvel::shell::testing {
 namespace {
 
 using images::decode_image;
-
-std::unique_ptr<images::ImageDecoder> make_platform_decoder() {
-  auto decoder = images::make_platform_image_decoder();
-  if (!decoder) {
-    throw std::runtime_error(decoder.error());
-  }
-  return std::move(*decoder);
-}
 
 TEST(PlatformImageDecoder, IconFilesGiveTheDefaultWindowIcon) {
   const auto decoder = make_platform_decoder();

@@ -7,12 +7,15 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "modules/images/image_decoder.hpp"
+#include "modules/paths/base_directory.hpp"
 #include "runtime/backend.hpp"
 
 namespace corvel::shell::testing {
@@ -97,6 +100,20 @@ struct CreatedRecord {
   backend::NativeWebview* opener = nullptr;  // a window a page opened: its opener's web view
 };
 
+// The user's folders a test names; no others.
+class FakeUserFolders final : public paths::UserFolders {
+ public:
+  std::map<paths::UserFolder, std::string> paths{{paths::UserFolder::local_data, "appdata"}};
+
+  std::expected<std::string, std::string> folder(paths::UserFolder kind) const override {
+    const auto found = paths.find(kind);
+    if (found == paths.end()) {
+      return std::unexpected(std::string{"the fake platform has no such folder"});
+    }
+    return found->second;
+  }
+};
+
 class FakePlatform final : public backend::Backend {
  public:
   std::vector<CreatedRecord> created;
@@ -138,7 +155,17 @@ class FakePlatform final : public backend::Backend {
   }
   std::optional<backend::MonitorInfo> primary_monitor() const override { return FakeWindow::monitor_named("first"); }
   std::optional<LogicalPosition> cursor_position() const override { return LogicalPosition{5, 6}; }
-  std::optional<std::string> local_app_data() const override { return std::string{"appdata"}; }
+
+  FakeUserFolders folders;
+  const paths::UserFolders& user_folders() const override { return folders; }
+  // The platform has no imaging service: every decoder it is asked for
+  // fails with this text, counted in decoders_asked.
+  std::string decoder_failure = "the fake platform decodes no images";
+  mutable std::atomic<int> decoders_asked = 0;
+  std::expected<std::unique_ptr<images::ImageDecoder>, std::string> make_image_decoder() const override {
+    ++decoders_asked;
+    return std::unexpected(decoder_failure);
+  }
 
   // The claim: what claim_instance answers, the names asked for, and the
   // hand-over callback of the last claim given.

@@ -54,7 +54,8 @@ class GtkBackendTest : public ::testing::Test {
 
 // The profile goes under this folder: a relative or empty $XDG_DATA_HOME
 // counts as unset, as for every other XDG folder, so the profile does not
-// move with the folder the program was started from.
+// move with the folder the program was started from. The backend reads the
+// environment when it opens, so each case opens one.
 TEST_F(GtkBackendTest, LocalAppDataFollowsTheXdgRules) {
   const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
   ASSERT_FALSE(home.empty());
@@ -77,7 +78,13 @@ TEST_F(GtkBackendTest, LocalAppDataFollowsTheXdgRules) {
     } else {
       unsetenv("XDG_DATA_HOME");
     }
-    EXPECT_EQ(backend_->local_app_data(), c.expected) << (c.variable ? *c.variable : "(unset)");
+    const auto opened = GtkBackend::open();
+    if (!opened) {
+      ADD_FAILURE() << opened.error();
+      continue;
+    }
+    EXPECT_EQ((*opened)->local_app_data(), c.expected) << (c.variable ? *c.variable : "(unset)");
+    EXPECT_EQ((*opened)->user_folders().folder(paths::UserFolder::local_data), c.expected);
   }
   if (restore) {
     setenv("XDG_DATA_HOME", restore->c_str(), 1);

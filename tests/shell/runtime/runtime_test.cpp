@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "corvel/shell/builder.hpp"
+#include "modules/paths/path_rules.hpp"
 #include "fake_platform.hpp"
 #include "runtime/runtime.hpp"
 #include "test_context.hpp"
@@ -287,6 +288,41 @@ TEST_F(RuntimeTest, AWebViewScriptSpeaksForEveryPageCommittedAfterIt) {
   const std::string refused = R"({"error":"Command plugin:window|title not allowed by ACL","id":1,"ok":false})";
   const std::string title = R"({"id":1,"ok":true,"value":"Corvel Dirore"})";
   EXPECT_THAT(answers, ElementsAre(title, title, refused));
+}
+
+// The path and image modules reach the platform through the backend alone:
+// its folders answer path|resolve_directory (a folder it does not name is
+// the page's error), and the decoder it could not make is the reason every
+// image decode fails with. The decoder is asked for once, when the loop starts.
+TEST_F(RuntimeTest, ThePathAndImageModulesUseTheBackendsFoldersAndDecoder) {
+  const bool windows = paths::native_path_style() == paths::PathStyle::windows;
+  const std::string data = windows ? "C:\\Users\\u\\Data" : "/home/u/data";
+  platform_.folders.paths[paths::UserFolder::data] = data;
+  // A PNG header and end: enough for the shared checks that run before the decoder.
+  const std::vector<int> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1,
+                             0,    0,   0,   1,   8,    6,    0,    0,    0, 0, 0, 0,  0,   0,   0,   0,   0, 'I', 'E', 'N',
+                             'D',  0,   0,   0,   0};
+  std::vector<nlohmann::json> answers;
+  then([&](auto& main) {
+    const std::string token = token_in(main.events->web_view_script());
+    main.events->content_loading("https://app.example.test/");
+    const auto ask = [&](std::string_view command, nlohmann::json args) {
+      const std::string body = nlohmann::json{{"id", 1}, {"key", "plugin:" + std::string{command}}, {"args", args}}.dump();
+      main.events->bridge_message(token, body,
+                                  [&answers](std::string answer) { answers.push_back(nlohmann::json::parse(answer)); });
+    };
+    ask("path|resolve_directory", {{"directory", "appData"}});
+    ask("path|resolve_directory", {{"directory", "video"}});
+    ask("image|from_bytes", {{"bytes", png}});
+    main.events->window_destroyed();
+  });
+  ASSERT_EQ(run(), 0);
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0].value("value", ""), data + (windows ? "\\" : "/") + "vud.izuvozudezir.ovazeru") << answers[0];
+  EXPECT_EQ(answers[1].value("error", ""),
+            "base directory \"video\" is not available: the fake platform has no such folder");
+  EXPECT_EQ(answers[2].value("error", ""), "the image decoder is not available: the fake platform decodes no images");
+  EXPECT_EQ(platform_.decoders_asked, 1);
 }
 
 TEST_F(RuntimeTest, LocalPagesAreOnTheOriginTheBackendServes) {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/bridge_envelope.hpp"
-#include "backend/display.hpp"
-#include "backend/runtime_environment.hpp"
-#include "backend/wide_text.hpp"
+#include "win32/backend/bridge_envelope.hpp"
+#include "win32/backend/display.hpp"
+#include "win32/backend/runtime_environment.hpp"
+#include "win32/backend/wide_text.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "webview2/handler.hpp"
-#include "webview2/environment_options.hpp"
-#include "webview2/webview2.hpp"
+#include "win32/webview2/handler.hpp"
+#include "win32/webview2/environment_options.hpp"
+#include "win32/webview2/webview2.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 // g++ (Itanium C++ ABI, also on mingw-w64) represents a pointer to a virtual
@@ -198,4 +198,4 @@ TEST(EnvironmentOptionsObject, HandsOutCopiesTheCallerFrees) {
 }
 
 }  // namespace
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -1,4 +1,4 @@
-#include "dpi_awareness.hpp"
+#include "win32/dpi_awareness.hpp"
 
 #include <gtest/gtest.h>
 

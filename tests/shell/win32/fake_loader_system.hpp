@@ -6,9 +6,9 @@
 #include <set>
 #include <tuple>
 
-#include "webview2/loader_system.hpp"
+#include "win32/webview2/loader_system.hpp"
 
-namespace corvel::webview2::testing {
+namespace corvel::shell::win32::webview2::testing {
 
 class FakeLoaderSystem final : public LoaderSystem {
  public:
@@ -49,4 +49,4 @@ class FakeLoaderSystem final : public LoaderSystem {
   }
 };
 
-}  // namespace corvel::webview2::testing
+}  // namespace corvel::shell::win32::webview2::testing

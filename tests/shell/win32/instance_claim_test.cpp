@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../runtime/instance_claim_cases.hpp"
-#include "backend/instance_claim.hpp"
+#include "win32/backend/instance_claim.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "webview2/loader_settings.hpp"
+#include "win32/webview2/loader_settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "fake_loader_system.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 using testing::FakeLoaderSystem;
@@ -226,4 +226,4 @@ TEST(ReleaseChannelList, ReadsIndexesAndTakesOddEntriesAsStable) {
 }
 
 }  // namespace
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -2,17 +2,17 @@
 // fixed folder, calls its export with our options, and the environment
 // arrives through the message loop.
 
-#include "webview2/loader.hpp"
+#include "win32/webview2/loader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "webview2/handler.hpp"
-#include "webview2/windows_loader_system.hpp"
+#include "win32/webview2/handler.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 class ComApartment {
@@ -90,4 +90,4 @@ TEST(Loader, ReportsAMissingRuntimeWithoutCallingTheHandler) {
 }
 
 }  // namespace
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/display.hpp"
-#include "backend/main_window.hpp"
-#include "backend/monitors.hpp"
+#include "win32/backend/display.hpp"
+#include "win32/backend/main_window.hpp"
+#include "win32/backend/monitors.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

@@ -1,10 +1,10 @@
-#include "webview2/runtime_search.hpp"
+#include "win32/webview2/runtime_search.hpp"
 
 #include <gtest/gtest.h>
 
 #include "fake_loader_system.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 using testing::FakeLoaderSystem;
@@ -264,4 +264,4 @@ TEST(RuntimeVersionText, ParsesFourNumbersAndIgnoresAChannelName) {
 }
 
 }  // namespace
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

@@ -1,12 +1,12 @@
-#include "webview2/windows_loader_system.hpp"
+#include "win32/webview2/windows_loader_system.hpp"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "webview2/runtime_version.hpp"
+#include "win32/webview2/runtime_version.hpp"
 
-namespace corvel::webview2 {
+namespace corvel::shell::win32::webview2 {
 namespace {
 
 // Real registry values under HKEY_CURRENT_USER of the test prefix.
@@ -106,4 +106,4 @@ TEST_F(WindowsLoaderSystemTest, ReadsFileVersions) {
 }
 
 }  // namespace
-}  // namespace corvel::webview2
+}  // namespace corvel::shell::win32::webview2

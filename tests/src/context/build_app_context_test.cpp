@@ -1,4 +1,4 @@
-#include "build_app_context.hpp"
+#include "app/context/build_app_context.hpp"
 
 #include <gtest/gtest.h>
 

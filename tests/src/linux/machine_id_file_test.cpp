@@ -1,4 +1,4 @@
-#include "machine_id_file.hpp"
+#include "app/linux/machine_id_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "call_log.hpp"
-#include "webview2/com_object.hpp"
-#include "webview2/webview2.hpp"
+#include "win32/webview2/com_object.hpp"
+#include "win32/webview2/webview2.hpp"
 
 // A slot the host is not expected to call: it is logged as unexpected.
 #define FAKE_UNUSED(method) \
@@ -20,7 +20,7 @@
 
 namespace corvel::fake_webview2 {
 
-using namespace corvel::webview2;
+using namespace corvel::shell::win32::webview2;
 
 HRESULT unexpected_call(const char* method);
 

@@ -6,7 +6,7 @@
 #include "fake_objects.hpp"
 #include "scenario.hpp"
 #include "task_queue.hpp"
-#include "webview2/runtime_export.hpp"
+#include "win32/webview2/runtime_export.hpp"
 
 using namespace corvel::fake_webview2;
 
@@ -72,4 +72,4 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
 }
 
 static_assert(std::is_same_v<decltype(&CreateWebViewEnvironmentWithOptionsInternal),
-                             corvel::webview2::CreateEnvironmentExport>);
+                             corvel::shell::win32::webview2::CreateEnvironmentExport>);

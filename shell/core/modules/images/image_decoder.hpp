@@ -1,7 +1,7 @@
 #pragma once
 // Decoding image files into DecodedImage: the platform supplies the decoder
-// (GdkPixbuf, WIC); the checks every platform shares happen here, before
-// and after it runs.
+// (GdkPixbuf, WIC; backend::Backend::make_image_decoder); the checks every
+// platform shares happen here, before and after it runs.
 
 #include <cstdint>
 #include <expected>
@@ -42,12 +42,6 @@ class ImageDecoder {
   virtual std::expected<DecodedImage, DecodeError> decode(std::span<const std::uint8_t> bytes,
                                                           ImageFormat format) const = 0;
 };
-
-// The decoder of the platform this build is for, made on the thread that
-// will use it; defined by the platform's image library that CMake picks
-// (shell/gtk/image, shell/win32/image). Fails when the platform's imaging
-// service cannot be started.
-std::expected<std::unique_ptr<ImageDecoder>, std::string> make_platform_image_decoder();
 
 // Recognises the format, checks the size from the header, decodes with
 // `decoder` and checks what it made. Errors are the page's texts.

@@ -46,7 +46,8 @@ enum class UserFolder {
   video,
 };
 
-// The platform's side: where each of the user's folders is.
+// The platform's side: where each of the user's folders is (each backend
+// has one, backend::Backend::user_folders).
 class UserFolders {
  public:
   virtual ~UserFolders() = default;
@@ -54,10 +55,6 @@ class UserFolders {
   // such folder for this user. The folder need not exist.
   virtual std::expected<std::string, std::string> folder(UserFolder kind) const = 0;
 };
-
-// The folders of the platform this build is for; defined by the platform's
-// folders library that CMake picks (shell/gtk/dirs, shell/win32/dirs).
-std::unique_ptr<UserFolders> make_platform_user_folders();
 
 // Every name resolve_base_directory knows, in byte order.
 std::span<const std::string_view> base_directory_names();

@@ -23,8 +23,8 @@ class UnavailableDecoder final : public images::ImageDecoder {
   std::string reason_;
 };
 
-std::unique_ptr<images::ImageDecoder> platform_decoder() {
-  auto decoder = images::make_platform_image_decoder();
+std::unique_ptr<images::ImageDecoder> usable_decoder(
+    std::expected<std::unique_ptr<images::ImageDecoder>, std::string> decoder) {
   if (!decoder) {
     return std::make_unique<UnavailableDecoder>(decoder.error());
   }
@@ -36,16 +36,17 @@ std::string current_directory() { return files::current_directory().value_or("")
 
 }  // namespace
 
-ShellServices::ShellServices(std::string app_identifier, ScriptSink& scripts)
+ShellServices::ShellServices(std::string app_identifier, ScriptSink& scripts, const paths::UserFolders& folders,
+                             std::expected<std::unique_ptr<images::ImageDecoder>, std::string> decoder)
     : identifier_(std::move(app_identifier)),
       current_directory_(current_directory()),
       scripts_(scripts),
-      folders_(paths::make_platform_user_folders()),
-      decoder_(platform_decoder()) {}
+      folders_(folders),
+      decoder_(usable_decoder(std::move(decoder))) {}
 
 ModuleServices ShellServices::module_services() {
   return ModuleServices{
-      .folders = *folders_,
+      .folders = folders_,
       .decoder = *decoder_,
       .events = events_,
       .scripts = scripts_,

@@ -5,6 +5,7 @@
 //
 // Made and used on the loop thread only (the image decoder belongs to it).
 
+#include <expected>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +17,11 @@ namespace corvel::shell::services {
 class ShellServices {
  public:
   // `app_identifier` names the application's folders; `scripts` evaluates
-  // event deliveries and outlives this object.
-  ShellServices(std::string app_identifier, ScriptSink& scripts);
+  // event deliveries and `folders` are the platform's, both outliving this
+  // object. `decoder` is the platform's, made on this thread, or why it
+  // could not be made: then every image decode fails with that reason.
+  ShellServices(std::string app_identifier, ScriptSink& scripts, const paths::UserFolders& folders,
+                std::expected<std::unique_ptr<images::ImageDecoder>, std::string> decoder);
 
   // What the modules' commands see of them.
   ModuleServices module_services();
@@ -34,7 +38,7 @@ class ShellServices {
   std::string identifier_;
   std::string current_directory_;
   ScriptSink& scripts_;
-  std::unique_ptr<paths::UserFolders> folders_;
+  const paths::UserFolders& folders_;
   std::unique_ptr<images::ImageDecoder> decoder_;
   events::EventBus events_;
 };

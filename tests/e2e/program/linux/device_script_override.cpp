@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "device_identity.hpp"
-#include "machine_id_file.hpp"
+#include "app/device_identity.hpp"
+#include "app/linux/machine_id_file.hpp"
 
 namespace corvel::e2e {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dirs/xdg_folders.hpp"
+#include "gtk/dirs/xdg_folders.hpp"
 #include "support/test_files.hpp"
 
 namespace corvel::shell::gtk {

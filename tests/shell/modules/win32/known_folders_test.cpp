@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "dirs/known_folders.hpp"
+#include "win32/dirs/known_folders.hpp"
 #include "modules/paths/path_rules.hpp"
 #include "support/test_files.hpp"
 

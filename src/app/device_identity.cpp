@@ -1,4 +1,4 @@
-#include "device_identity.hpp"
+#include "app/device_identity.hpp"
 
 #include "corvel/digest.hpp"
 #include "corvel/json.hpp"

@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "corvel/text.hpp"
-#include "machine_id.hpp"
+#include "app/machine_id.hpp"
 
 namespace corvel::app {
 

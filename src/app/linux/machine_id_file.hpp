@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-#include "machine_id.hpp"
+#include "app/machine_id.hpp"
 
 namespace corvel::app {
 

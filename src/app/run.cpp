@@ -1,11 +1,11 @@
-#include "run.hpp"
+#include "app/run.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
 
-#include "hooks.hpp"
+#include "app/hooks.hpp"
 
 namespace corvel::app {
 

@@ -1,4 +1,4 @@
-#include "main_window.hpp"
+#include "app/context/main_window.hpp"
 
 namespace corvel::app {
 

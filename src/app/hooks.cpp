@@ -1,7 +1,7 @@
-#include "hooks.hpp"
+#include "app/hooks.hpp"
 
-#include "device_identity.hpp"
-#include "main_window.hpp"
+#include "app/device_identity.hpp"
+#include "app/context/main_window.hpp"
 
 namespace corvel::app {
 

@@ -1,12 +1,12 @@
-#include "build_app_context.hpp"
+#include "app/context/build_app_context.hpp"
 
 #include <array>
 #include <string>
 #include <utility>
 
-#include "corvel/capabilities.hpp"
+#include "app/capabilities/capabilities.hpp"
 #include "corvel/default_window_icon.hpp"
-#include "main_window.hpp"
+#include "app/context/main_window.hpp"
 
 namespace corvel::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "corvel/digest.hpp"
-#include "machine_id.hpp"
+#include "app/machine_id.hpp"
 
 namespace corvel::app {
 

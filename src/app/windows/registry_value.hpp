@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "machine_id.hpp"
+#include "app/machine_id.hpp"
 
 namespace corvel::app {
 

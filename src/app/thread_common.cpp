@@ -1,4 +1,4 @@
-#include "thread.hpp"
+#include "app/thread.hpp"
 
 namespace corvel::app {
 

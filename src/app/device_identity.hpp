@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine_id.hpp"
+#include "app/machine_id.hpp"
 
 namespace corvel::app {
 

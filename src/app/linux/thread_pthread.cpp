@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "thread.hpp"
+#include "app/thread.hpp"
 
 namespace corvel::app {
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "corvel/text.hpp"
-#include "thread.hpp"
+#include "app/thread.hpp"
 
 namespace corvel::app {
 

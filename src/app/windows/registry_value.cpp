@@ -1,4 +1,4 @@
-#include "registry_value.hpp"
+#include "app/windows/registry_value.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "corvel/capabilities.hpp"
+#include "app/capabilities/capabilities.hpp"
 
 namespace corvel::capabilities {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "build_app_context.hpp"
+#include "app/context/build_app_context.hpp"
 #include "corvel/shell/builder.hpp"
-#include "thread.hpp"
+#include "app/thread.hpp"
 
 namespace corvel::app {
 

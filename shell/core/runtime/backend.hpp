@@ -23,6 +23,7 @@
 #include "corvel/shell/app_context.hpp"
 #include "corvel/shell/window_config.hpp"
 #include "corvel/url.hpp"
+#include "modules/image/image_decoder.hpp"
 #include "navigation/navigation.hpp"
 
 namespace corvel::shell::menus {
@@ -283,6 +284,12 @@ class Backend {
   // Runs `task` on the loop's thread soon; safe from any thread.
   virtual void post(std::move_only_function<void()> task) = 0;
   virtual bool on_loop_thread() const = 0;
+
+  // An image decoder of the platform's choosing that belongs to the calling
+  // thread, which may be any thread (the shell decodes on a worker of its
+  // own); none: the decoder of the platform this build is for
+  // (images::make_platform_image_decoder).
+  virtual std::unique_ptr<images::ImageDecoder> make_image_decoder() const { return nullptr; }
 };
 
 // The backend of the platform this build is for; defined by the backend

@@ -20,6 +20,7 @@
 #include "modules/image/image_decoder.hpp"
 #include "modules/path/base_directory.hpp"
 #include "modules/resources/resource_table.hpp"
+#include "modules/services/off_loop.hpp"
 
 namespace corvel::shell::services {
 
@@ -56,6 +57,8 @@ struct ModuleServices {
   resources::ResourceTable& resources;  // the calling web view's
   // The grants of the request being run (see modules::call_module).
   const CommandGrants* grants = nullptr;
+  // Where the request's slow work goes (off_loop.hpp); none: it runs in place.
+  OffLoopRunner* off_loop = nullptr;
 };
 
 struct ServiceCommand {

@@ -8,29 +8,6 @@ namespace corvel::shell::services {
 
 namespace {
 
-// Stands in when the platform's imaging service could not start: every
-// decode fails with the reason.
-class UnavailableDecoder final : public images::ImageDecoder {
- public:
-  explicit UnavailableDecoder(std::string reason) : reason_(std::move(reason)) {}
-  std::expected<images::DecodedImage, images::DecodeError> decode(std::span<const std::uint8_t>,
-                                                                  images::ImageFormat) const override {
-    return std::unexpected(
-        images::DecodeError{"the image decoder is not available: " + reason_, images::DecodeError::Kind::page_text});
-  }
-
- private:
-  std::string reason_;
-};
-
-std::unique_ptr<images::ImageDecoder> platform_decoder() {
-  auto decoder = images::make_platform_image_decoder();
-  if (!decoder) {
-    return std::make_unique<UnavailableDecoder>(decoder.error());
-  }
-  return std::move(*decoder);
-}
-
 // The process's current folder as UTF-8; the program never changes it.
 std::string current_directory() { return files::current_directory().value_or(""); }
 
@@ -41,7 +18,7 @@ ShellServices::ShellServices(std::string app_identifier, ScriptSink& scripts)
       current_directory_(current_directory()),
       scripts_(scripts),
       folders_(paths::make_platform_user_folders()),
-      decoder_(platform_decoder()) {}
+      decoder_(images::usable_decoder(images::make_platform_image_decoder())) {}
 
 ModuleServices ShellServices::for_call(std::string_view webview_label, std::string_view window_label,
                                        resources::ResourceTable& resources) {

@@ -183,25 +183,19 @@ TEST(OffLoopBounds, WaitingWorkIsBoundedInPiecesAndInBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OffLoopHarness harness;
-    std::size_t answered = 0;
     const int exit_code = harness.run([&](auto& main) {
-      for (std::size_t id = 1; id <= c.accepted; ++id) {
-        harness.ask(main, static_cast<int>(id), c.command, c.args, [&] {
-          if (++answered == c.accepted) {
-            main.events->window_destroyed();
-          }
-        });
+      for (std::size_t id = 1; id <= c.accepted + 1; ++id) {
+        harness.ask(main, static_cast<int>(id), c.command, c.args);
       }
-      harness.ask(main, static_cast<int>(c.accepted + 1), c.command, c.args);
       EXPECT_THAT(harness.answers, ElementsAre(R"({"error":"too many requests waiting to be read and decoded (at most )"
                                                R"(256, or 16 MiB of data); ask again once some are answered","id":)" +
                                                std::to_string(c.accepted + 1) + R"(,"ok":false})"));
-      harness.gate->let_through();
+      // The accepted ones are dropped with the window (the tests above show
+      // such answers arriving).
+      main.events->window_destroyed();
     });
     EXPECT_EQ(exit_code, 0);
-    ASSERT_EQ(harness.answers.size(), c.accepted + 1);
-    EXPECT_EQ(harness.answers.back(), R"({"id":)" + std::to_string(c.accepted) + R"(,"ok":true,"value":)" +
-                                          std::to_string(c.accepted) + "}");
+    EXPECT_EQ(harness.answers.size(), 1u);
   }
 }
 

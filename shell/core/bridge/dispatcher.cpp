@@ -21,8 +21,8 @@ RequestOrigin origin_of(const IncomingMessage& message, const OriginRules& rules
 
 }  // namespace
 
-std::string answer_message(const IncomingMessage& message, const BridgePolicy& policy,
-                           const modules::CallScope& scope) {
+std::variant<std::string, AnswerLater> answer_or_defer(const IncomingMessage& message, const BridgePolicy& policy,
+                                                       const modules::CallScope& scope) {
   // The sender before the request: one that speaks for no page gets its
   // refusal from the id and the key, and its arguments are never built.
   const RequestOrigin origin = origin_of(message, policy.origin_rules);
@@ -59,7 +59,19 @@ std::string answer_message(const IncomingMessage& message, const BridgePolicy& p
   const modules::ModuleRequest module_request{dispatch.module, dispatch.command, request->args,
                                               CommandGrants{policy.authority, dispatch.grants}};
   const auto result = policy.run_module(module_request, scope);
-  return result ? encode_success(request->id, *result) : encode_failure(request->id, result.error());
+  if (services::answers_later(result)) {
+    return AnswerLater{request->id};
+  }
+  return encode_result(request->id, result);
+}
+
+std::string answer_message(const IncomingMessage& message, const BridgePolicy& policy,
+                           const modules::CallScope& scope) {
+  return std::get<std::string>(answer_or_defer(message, policy, scope));
+}
+
+std::string encode_result(std::uint64_t id, const modules::CommandResult& result) {
+  return result ? encode_success(id, *result) : encode_failure(id, result.error());
 }
 
 }  // namespace corvel::shell::bridge

@@ -2,10 +2,12 @@
 // One bridge message, from its text to the answer text: decode, classify the
 // sender, check and route through the permission set, run the module.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "corvel/shell/access.hpp"
 #include "modules/module.hpp"
@@ -33,8 +35,23 @@ struct BridgePolicy {
   ModuleRunner run_module = modules::call_module;
 };
 
-// The answer text (protocol.hpp). Never throws for anything a page can send.
+// A request whose module answers later: it handed its work off the loop
+// thread (services::answers_later). The answer carries this id.
+struct AnswerLater {
+  std::uint64_t id;
+};
+
+// The answer text (protocol.hpp), or AnswerLater. Never throws for anything a
+// page can send.
+std::variant<std::string, AnswerLater> answer_or_defer(const IncomingMessage& message, const BridgePolicy& policy,
+                                                       const modules::CallScope& scope);
+
+// The answer text, for a scope whose services run no work off the loop
+// thread: every command answers at once there.
 std::string answer_message(const IncomingMessage& message, const BridgePolicy& policy,
                            const modules::CallScope& scope);
+
+// The answer text of a module's result.
+std::string encode_result(std::uint64_t id, const modules::CommandResult& result);
 
 }  // namespace corvel::shell::bridge

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/protocol.hpp"
@@ -30,6 +32,8 @@ std::expected<int, ShellError> Runtime::run() {
   const int exit_code = platform_.run_loop([this] { start(); }, [this] { end_requested(); });
   // Handles used on other threads from now on find their web view gone.
   loop_link_->cut();
+  // Before the windows: the answers still waiting for work refer to them.
+  off_loop_.reset();
   windows_.clear();
   services_.reset();
   instance_claim_.reset();
@@ -41,6 +45,7 @@ std::expected<int, ShellError> Runtime::run() {
 
 void Runtime::start() {
   services_.emplace(context_.identity.identifier, *this, platform_.user_folders(), platform_.make_image_decoder());
+  off_loop_.emplace(loop_link_, [&platform = platform_] { return images::usable_decoder(platform.make_image_decoder()); });
   for (const auto& config : context_.windows) {
     if (!config.create) {
       continue;
@@ -151,8 +156,37 @@ void Runtime::page_loaded(WindowHost& host, PageLoadEvent event, std::string_vie
   }
 }
 
-std::string Runtime::answer_bridge_message(WindowHost& host, std::string_view body,
-                                           std::optional<std::string_view> top_document_url) {
+namespace {
+
+// Holds the work a command hands off the loop while the request is routed;
+// the runtime gives it to the worker once it has the request's id.
+class HeldWork final : public services::OffLoopRunner {
+ public:
+  explicit HeldWork(const OffLoopWorker& worker) : worker_(worker) {}
+
+  std::expected<void, std::string> run(services::OffLoopWork work, std::size_t bytes) override {
+    if (auto room = worker_.has_room(bytes); !room) {
+      return room;
+    }
+    work_ = std::move(work);
+    bytes_ = bytes;
+    return {};
+  }
+
+  services::OffLoopWork take() { return std::exchange(work_, nullptr); }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  const OffLoopWorker& worker_;
+  services::OffLoopWork work_;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> Runtime::answer_bridge_message(WindowHost& host, std::string_view body,
+                                                          std::optional<std::string_view> top_document_url,
+                                                          backend::BridgeReply& reply) {
   auto* native = host.webview().native();
   if (native == nullptr || !host.is_open()) {
     return bridge::encode_failure(std::nullopt, "the window is closed");
@@ -163,7 +197,9 @@ std::string Runtime::answer_bridge_message(WindowHost& host, std::string_view bo
       webviews.push_back({window->webview_label(), window->label()});
     }
   }
-  const services::ModuleServices services = services_->module_services();
+  HeldWork held(*off_loop_);
+  services::ModuleServices services = services_->module_services();
+  services.off_loop = &held;
   const modules::CallScope scope{.app = context_,
                                  .platform = platform_,
                                  .window = host.native_window(),
@@ -176,7 +212,20 @@ std::string Runtime::answer_bridge_message(WindowHost& host, std::string_view bo
                                  .services = &services,
                                  .menus = host.menus()};
   const bridge::IncomingMessage message{body, top_document_url, host.label(), host.webview_label()};
-  return bridge::answer_message(message, {context_.access, host.origin_rules()}, scope);
+  auto answer = bridge::answer_or_defer(message, {context_.access, host.origin_rules()}, scope);
+  if (auto* text = std::get_if<std::string>(&answer)) {
+    return std::move(*text);
+  }
+  auto work = held.take();
+  if (!work) {
+    throw std::logic_error("a command answers later without work to do");
+  }
+  off_loop_->run(std::move(work), held.bytes(),
+                 [&host, document = host.document(), id = std::get<bridge::AnswerLater>(answer).id,
+                  reply = std::move(reply)](services::AnswerStep step) mutable {
+                   host.answer_later(document, id, std::move(step), std::move(reply));
+                 });
+  return std::nullopt;
 }
 
 backend::NativeWebview* Runtime::open_popup(WindowHost& opener, std::string_view target) {

@@ -15,6 +15,7 @@
 #include "modules/services/shell_services.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/loop_link.hpp"
+#include "runtime/off_loop_worker.hpp"
 #include "runtime/window_host.hpp"
 
 namespace corvel::shell::detail {
@@ -43,8 +44,12 @@ class Runtime final : public services::ScriptSink {
   // For the web views' handles, which may outlive the loop and the backend.
   const std::shared_ptr<LoopLink>& loop_link() const { return loop_link_; }
   void page_loaded(WindowHost& host, PageLoadEvent event, std::string_view url);
-  std::string answer_bridge_message(WindowHost& host, std::string_view body,
-                                    std::optional<std::string_view> top_document_url);
+  // The answer to a bridge message of the host's page; nothing when it comes
+  // later, from work off the loop thread: `reply` went with that work then
+  // (WindowHost::answer_later gives it the answer).
+  std::optional<std::string> answer_bridge_message(WindowHost& host, std::string_view body,
+                                                   std::optional<std::string_view> top_document_url,
+                                                   backend::BridgeReply& reply);
   void window_closed(WindowHost& host);
   // A page of `opener` opens a window (see WindowEvents::window_opened): its
   // web view, or null when it could not be made.
@@ -86,6 +91,8 @@ class Runtime final : public services::ScriptSink {
   unsigned popups_opened_ = 0;
   // Made on the loop thread when it starts (the image decoder belongs to it).
   std::optional<services::ShellServices> services_;
+  // Reads and decodes the pages' images while the loop runs.
+  std::optional<OffLoopWorker> off_loop_;
   std::optional<ShellError> failure_;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "bridge/dispatcher.hpp"
 #include "bridge/document_script.hpp"
 #include "bridge/protocol.hpp"
 #include "corvel/shell/assets.hpp"
@@ -23,6 +24,14 @@ constexpr bool debug_build = false;
 #else
 constexpr bool debug_build = true;
 #endif
+
+// The answer to a request whose handling failed by an exception: what
+// happened in the page's terms, and why in the log.
+std::string failure_answer(std::optional<std::uint64_t> id) {
+  const std::exception_ptr failure = std::current_exception();
+  std::fprintf(stderr, "corvel: a bridge request failed: %s\n", bridge::log_text(failure).c_str());
+  return bridge::encode_failure(id, bridge::failure_text_for_page(failure));
+}
 
 }  // namespace
 
@@ -111,6 +120,7 @@ std::string WindowHost::web_view_script() {
 
 void WindowHost::content_loading(std::string_view url) {
   session_.commit(url);
+  ++document_;
   runtime_.page_gone(*this);
   runtime_.page_loaded(*this, PageLoadEvent::started, url);
 }
@@ -122,15 +132,37 @@ void WindowHost::navigation_completed(std::string_view url) {
 void WindowHost::url_changed(std::string_view url) { session_.change_url(url); }
 
 void WindowHost::bridge_message(std::string_view token, std::string_view body, backend::BridgeReply reply) {
+  std::optional<std::string> answer;
+  try {
+    answer = runtime_.answer_bridge_message(*this, body, session_.top_document_url(token), reply);
+  } catch (...) {
+    answer = failure_answer(bridge::leading_id(body));
+  }
+  // None: the reply went with the work whose result answers later.
+  if (answer && reply) {
+    reply(std::move(*answer));
+  }
+}
+
+void WindowHost::answer_later(std::uint64_t document, std::uint64_t id, services::AnswerStep step,
+                              backend::BridgeReply reply) {
+  if (!is_open() || document != document_) {
+    return;
+  }
   std::string answer;
   try {
-    answer = runtime_.answer_bridge_message(*this, body, session_.top_document_url(token));
+    answer = bridge::encode_result(id, step(resources()));
   } catch (...) {
-    const std::exception_ptr failure = std::current_exception();
-    std::fprintf(stderr, "corvel: a bridge request failed: %s\n", bridge::log_text(failure).c_str());
-    answer = bridge::encode_failure(bridge::leading_id(body), bridge::failure_text_for_page(failure));
+    answer = failure_answer(id);
   }
-  reply(std::move(answer));
+  try {
+    reply(std::move(answer));
+  } catch (...) {
+    // Run from a posted task, which nothing above may leave; the backend has
+    // given the page what it could.
+    std::fprintf(stderr, "corvel: a bridge answer could not be sent: %s\n",
+                 bridge::log_text(std::current_exception()).c_str());
+  }
 }
 
 void WindowHost::bridge_message_too_large(std::string_view head, std::size_t bytes, backend::BridgeReply reply) {

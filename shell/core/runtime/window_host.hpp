@@ -3,6 +3,7 @@
 // objects, the page session of its bridge, and the events the backend
 // reports for it.
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "corvel/shell/window_config.hpp"
 #include "modules/menus/window_menus.hpp"
 #include "modules/resources/resource_table.hpp"
+#include "modules/services/off_loop.hpp"
 #include "navigation/app_origins.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/webview_core.hpp"
@@ -72,6 +74,14 @@ class WindowHost final : public backend::WindowEvents {
   void theme_changed(Theme theme) override;
   void close_requested() override;
 
+  // Counts the top-level documents committed in the web view, so that an
+  // answer that comes later reaches only the document that asked.
+  std::uint64_t document() const { return document_; }
+  // The answer to request `id` of document `document` is there: `step`
+  // makes it, and `reply` takes it, unless that page has gone meanwhile (its
+  // answer is dropped then, and nothing of it is kept for the next page).
+  void answer_later(std::uint64_t document, std::uint64_t id, services::AnswerStep step, backend::BridgeReply reply);
+
   // The objects the current page made through the bridge.
   resources::ResourceTable& resources() { return resources_; }
   // The window's menus; only while the window is open.
@@ -88,6 +98,7 @@ class WindowHost final : public backend::WindowEvents {
   const std::string opener_label_;
   std::shared_ptr<WebviewCore> webview_;
   bridge::PageSession session_;
+  std::uint64_t document_ = 0;
   OriginRules origin_rules_;
   // Where links stay in the application: the origins above and the hosts the
   // permission set grants (set by create).

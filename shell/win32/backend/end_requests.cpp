@@ -51,12 +51,14 @@ LRESULT CALLBACK EndRequests::procedure(HWND window, UINT message, WPARAM wparam
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-BOOL WINAPI EndRequests::console_control(DWORD event) {
+BOOL WINAPI EndRequests::console_control(DWORD event) { return forward_console_event(event, console_close_wait_ms); }
+
+BOOL EndRequests::forward_console_event(DWORD event, DWORD close_wait_ms) {
   // A window that is gone takes no message: the post fails and that is all.
   const HWND target = console_target().load();
   if (!target || !PostMessageW(target, end_request_message, 0, 0)) return FALSE;
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
-    Sleep(console_close_wait_ms);
+    Sleep(close_wait_ms);
   }
   return TRUE;
 }

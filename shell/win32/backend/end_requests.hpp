@@ -27,6 +27,15 @@ class EndRequests {
   // may end the process as soon as a window has answered WM_ENDSESSION.
   void request();
 
+  // What the console control handler does with `event`, on the thread
+  // Windows calls it on: posts the request to the loop of the live
+  // EndRequests, and for a console's closing, a log-off or a shutdown then
+  // waits `close_wait_ms` (Windows ends the process as soon as the handler
+  // returns, and the program should end on its own first, with exit code 0).
+  // FALSE when there is no loop to tell. For the tests too, which cannot
+  // close a console.
+  static BOOL forward_console_event(DWORD event, DWORD close_wait_ms);
+
  private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static BOOL WINAPI console_control(DWORD event);

@@ -10,6 +10,7 @@
 #include "win32/backend/bridge_envelope.hpp"
 #include "bridge/protocol.hpp"
 #include "win32/backend/message_pump.hpp"
+#include "win32/backend/web_message.hpp"
 #include "win32/backend/wide_text.hpp"
 #include "corvel/shell/access.hpp"
 #include "corvel/shell/window_location.hpp"
@@ -334,33 +335,19 @@ void WebviewHost::on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args)
     if (const auto text = to_wide(answer)) alive->host->webview_->PostWebMessageAsString(text->c_str());
   };
 
-  std::optional<BridgeEnvelope> envelope;
   wchar_t* raw_text = nullptr;
   if (SUCCEEDED(args.TryGetWebMessageAsString(&raw_text))) {
     if (!raw_text) return;
     const std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> owned(raw_text, &CoTaskMemFree);
-    const std::wstring_view text(raw_text);
-    // The runtime's copy of a huge text cannot be helped; a second one, in
-    // UTF-8, is not made for a request over the limit.
-    const auto line_feed = text.find(L'\n');
-    const std::wstring_view body = line_feed == std::wstring_view::npos ? text : text.substr(line_feed + 1);
-    const auto bytes = utf8_length(body);
-    if (!bytes) return;  // not text: no page posts that
-    if (*bytes > bridge::max_request_bytes) {
-      constexpr std::size_t head_units = 32;
-      const auto head = to_utf8(body.substr(0, head_units)).value_or("");
-      events_.bridge_message_too_large(head, *bytes, reply);
-      return;
-    }
-    if (const auto utf8 = to_utf8(text)) envelope = split_bridge_text(*utf8);
-  } else {
-    wchar_t* raw_json = nullptr;
-    args.get_WebMessageAsJson(&raw_json);
-    if (const auto json = take_runtime_string(raw_json)) envelope = parse_bridge_envelope(*json);
+    route_web_message({.text = std::wstring_view(raw_text), .json = {}, .from_the_document = from_the_document},
+                      events_, reply);
+    return;
   }
-  if (!envelope) return;
-  if (!from_the_document) envelope->token.clear();
-  events_.bridge_message(envelope->token, envelope->body, reply);
+  wchar_t* raw_json = nullptr;
+  args.get_WebMessageAsJson(&raw_json);
+  if (const auto json = take_runtime_string(raw_json)) {
+    route_web_message({.text = std::nullopt, .json = *json, .from_the_document = from_the_document}, events_, reply);
+  }
 }
 
 void WebviewHost::on_process_failed(ProcessFailedKind kind) {

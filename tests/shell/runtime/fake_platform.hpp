@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -190,6 +191,11 @@ class FakePlatform final : public backend::Backend {
   // What the core gave run_loop for the system's requests to end.
   std::function<void()> end_request;
 
+  // With no step left, the loop waits for posts from other threads (the
+  // shell's worker) instead of ending; a minute without one ends it all the
+  // same, so that a post that never comes fails the test rather than hangs it.
+  bool wait_for_posts = false;
+
   // Runs on_ready, then the posted steps (a test's, and whatever they post)
   // until the core asks to exit; -1 when it never does.
   int run_loop(std::move_only_function<void()> on_ready, std::function<void()> on_end_request) override {
@@ -199,7 +205,10 @@ class FakePlatform final : public backend::Backend {
     while (!exited) {
       std::move_only_function<void()> step;
       {
-        const std::lock_guard lock(steps_mutex_);
+        std::unique_lock lock(steps_mutex_);
+        if (wait_for_posts) {
+          posted_.wait_for(lock, std::chrono::minutes(1), [this] { return !steps_.empty(); });
+        }
         if (steps_.empty()) {
           break;
         }
@@ -208,8 +217,13 @@ class FakePlatform final : public backend::Backend {
       }
       step();
     }
+    if (on_loop_end) {
+      on_loop_end();
+    }
     return exited ? exit_code : -1;
   }
+  // Runs once the loop has ended, before run_loop returns.
+  std::function<void()> on_loop_end;
   void exit_loop(int code) override {
     if (!exited) {
       exited = true;
@@ -225,14 +239,25 @@ class FakePlatform final : public backend::Backend {
         return;
       }
     }
-    const std::lock_guard lock(steps_mutex_);
-    steps_.push_back(std::move(task));
+    {
+      const std::lock_guard lock(steps_mutex_);
+      steps_.push_back(std::move(task));
+    }
+    posted_.notify_one();
   }
   bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
+
+  // What make_image_decoder makes, when set: the test's decoder in place of
+  // the platform's.
+  std::function<std::unique_ptr<images::ImageDecoder>()> image_decoders;
+  std::unique_ptr<images::ImageDecoder> make_image_decoder() const override {
+    return image_decoders ? image_decoders() : nullptr;
+  }
 
  private:
   std::atomic<std::thread::id> loop_thread_ = std::this_thread::get_id();
   std::mutex steps_mutex_;
+  std::condition_variable posted_;
   std::deque<std::move_only_function<void()>> steps_;
 };
 

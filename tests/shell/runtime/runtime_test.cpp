@@ -225,12 +225,7 @@ TEST_F(RuntimeTest, AnEngineThatRefusesTheScriptIsAnErrorOfTheEvaluation) {
   EXPECT_THAT(outcome.error().message, HasSubstr("refused"));
 }
 
-// The page token in a document-start script.
-std::string token_in(const std::string& script) {
-  std::smatch match;
-  const std::regex token_field("\"token\":\"([0-9a-f]{32})\"");
-  return std::regex_search(script, match, token_field) ? match[1].str() : std::string{};
-}
+using testing::token_in;
 
 // Asks for the window's title as the document holding `token`; the answer
 // joins `answers`.

@@ -5,13 +5,22 @@
 
 #include <array>
 #include <cstdint>
+#include <regex>
 #include <stdexcept>
+#include <string>
 
 #include "corvel/shell/app_context.hpp"
 
 namespace corvel::shell::testing {
 
 inline constexpr std::string_view app_url = "https://app.example.test/";
+
+// The page token in a document-start script.
+inline std::string token_in(const std::string& script) {
+  std::smatch match;
+  const std::regex token_field("\"token\":\"([0-9a-f]{32})\"");
+  return std::regex_search(script, match, token_field) ? match[1].str() : std::string{};
+}
 
 inline Url parse_url(std::string_view text) {
   auto url = Url::parse(text);

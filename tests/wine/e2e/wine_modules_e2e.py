@@ -162,7 +162,12 @@ class Modules(unittest.TestCase):
             return {"do": "web_message", "body": json.dumps({"id": number, "key": key, "args": args})}
 
         steps = [{"do": "inspect_window"}, {"do": "content_loading", "source": app_url(path="/trade")}]
-        steps += [message(number, key, args) for number, (key, args, _) in enumerate(first_page, start=1)]
+        for number, (key, args, _) in enumerate(first_page, start=1):
+            steps.append(message(number, key, args))
+            if key in ("plugin:image|from_path", "plugin:image|from_bytes"):
+                # Read and decoded off the loop thread: the requests after it
+                # that use its resource id wait for its answer, as a page would.
+                steps.append({"do": "wait", "milliseconds": 500})
         steps.append({"do": "content_loading", "source": app_url(path="/next")})
         steps += [message(number, key, args)
                   for number, (key, args, _) in enumerate(cls.after_navigation, start=len(first_page) + 1)]

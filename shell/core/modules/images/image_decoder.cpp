@@ -5,6 +5,30 @@
 
 namespace corvel::shell::images {
 
+namespace {
+
+// Stands in when the platform's imaging service could not start: every
+// decode fails with the reason.
+class UnavailableDecoder final : public ImageDecoder {
+ public:
+  explicit UnavailableDecoder(std::string reason) : reason_(std::move(reason)) {}
+  std::expected<DecodedImage, DecodeError> decode(std::span<const std::uint8_t>, ImageFormat) const override {
+    return std::unexpected(DecodeError{"the image decoder is not available: " + reason_, DecodeError::Kind::page_text});
+  }
+
+ private:
+  std::string reason_;
+};
+
+}  // namespace
+
+std::unique_ptr<ImageDecoder> usable_decoder(std::expected<std::unique_ptr<ImageDecoder>, std::string> made) {
+  if (!made) {
+    return std::make_unique<UnavailableDecoder>(std::move(made.error()));
+  }
+  return std::move(*made);
+}
+
 std::expected<DecodedImage, std::string> decode_image(const ImageDecoder& decoder, std::span<const std::uint8_t> bytes) {
   const auto header = read_image_header(bytes);
   if (!header) {

@@ -43,6 +43,10 @@ class ImageDecoder {
                                                           ImageFormat format) const = 0;
 };
 
+// `made`; or, when the platform's imaging service could not start, a decoder
+// that refuses every image with the reason.
+std::unique_ptr<ImageDecoder> usable_decoder(std::expected<std::unique_ptr<ImageDecoder>, std::string> made);
+
 // Recognises the format, checks the size from the header, decodes with
 // `decoder` and checks what it made. Errors are the page's texts.
 std::expected<DecodedImage, std::string> decode_image(const ImageDecoder& decoder, std::span<const std::uint8_t> bytes);

@@ -11,6 +11,7 @@
 #include "modules/images/image_decoder.hpp"
 #include "modules/paths/base_directory.hpp"
 #include "modules/resources/resource_table.hpp"
+#include "modules/services/off_loop.hpp"
 
 namespace corvel::shell::services {
 
@@ -36,6 +37,9 @@ struct ModuleServices {
   std::string_view app_identifier;     // names the application's folders
   paths::PathStyle path_style;         // the running system's
   std::string_view current_directory;  // where path|resolve starts from
+  // Where the request's slow work goes (off_loop.hpp), set for each call;
+  // none: it runs in place.
+  OffLoopRunner* off_loop = nullptr;
 };
 
 }  // namespace corvel::shell::services

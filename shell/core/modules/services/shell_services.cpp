@@ -8,29 +8,6 @@ namespace corvel::shell::services {
 
 namespace {
 
-// Stands in when the platform's imaging service could not start: every
-// decode fails with the reason.
-class UnavailableDecoder final : public images::ImageDecoder {
- public:
-  explicit UnavailableDecoder(std::string reason) : reason_(std::move(reason)) {}
-  std::expected<images::DecodedImage, images::DecodeError> decode(std::span<const std::uint8_t>,
-                                                                  images::ImageFormat) const override {
-    return std::unexpected(
-        images::DecodeError{"the image decoder is not available: " + reason_, images::DecodeError::Kind::page_text});
-  }
-
- private:
-  std::string reason_;
-};
-
-std::unique_ptr<images::ImageDecoder> usable_decoder(
-    std::expected<std::unique_ptr<images::ImageDecoder>, std::string> decoder) {
-  if (!decoder) {
-    return std::make_unique<UnavailableDecoder>(decoder.error());
-  }
-  return std::move(*decoder);
-}
-
 // The process's current folder as UTF-8; the program never changes it.
 std::string current_directory() { return files::current_directory().value_or(""); }
 
@@ -42,7 +19,7 @@ ShellServices::ShellServices(std::string app_identifier, ScriptSink& scripts, co
       current_directory_(current_directory()),
       scripts_(scripts),
       folders_(folders),
-      decoder_(usable_decoder(std::move(decoder))) {}
+      decoder_(images::usable_decoder(std::move(decoder))) {}
 
 ModuleServices ShellServices::module_services() {
   return ModuleServices{

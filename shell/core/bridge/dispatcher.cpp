@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "bridge/protocol.hpp"
+#include "modules/services/off_loop.hpp"
 
 namespace corvel::shell::bridge {
 
@@ -70,7 +71,7 @@ std::string answer_message(const IncomingMessage& message, const BridgePolicy& p
   return std::get<std::string>(answer_or_defer(message, policy, scope));
 }
 
-std::string encode_result(std::uint64_t id, const modules::CommandResult& result) {
+std::string encode_result(std::uint64_t id, const CommandResult& result) {
   return result ? encode_success(id, *result) : encode_failure(id, result.error());
 }
 

@@ -52,6 +52,6 @@ std::string answer_message(const IncomingMessage& message, const BridgePolicy& p
                            const modules::CallScope& scope);
 
 // The answer text of a module's result.
-std::string encode_result(std::uint64_t id, const modules::CommandResult& result);
+std::string encode_result(std::uint64_t id, const CommandResult& result);
 
 }  // namespace corvel::shell::bridge

@@ -23,7 +23,7 @@
 #include "corvel/shell/app_context.hpp"
 #include "corvel/shell/window_config.hpp"
 #include "corvel/url.hpp"
-#include "modules/image/image_decoder.hpp"
+#include "modules/images/image_decoder.hpp"
 #include "navigation/navigation.hpp"
 #include "page_permissions/prompt_policy.hpp"
 

@@ -15,7 +15,7 @@ namespace {
 services::AnswerStep failed_work() {
   const std::exception_ptr failure = std::current_exception();
   std::fprintf(stderr, "corvel: work off the loop failed: %s\n", bridge::log_text(failure).c_str());
-  return [text = bridge::failure_text_for_page(failure)](const services::ModuleServices&) -> services::CommandResult {
+  return [text = bridge::failure_text_for_page(failure)](resources::ResourceTable&) -> CommandResult {
     return std::unexpected(text);
   };
 }

@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "modules/image/image_decoder.hpp"
+#include "modules/images/image_decoder.hpp"
 #include "modules/services/module_services.hpp"
 #include "runtime/loop_link.hpp"
 

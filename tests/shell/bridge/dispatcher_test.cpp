@@ -159,15 +159,22 @@ TEST_F(BridgeDispatch, AMalformedRequestIsAnsweredWithoutAnId) {
 // host, once under a scope, and once to local pages.
 TEST(BridgeGrants, TheModuleReceivesTheGrantsOfItsCheck) {
   ManifestCatalogue manifests = builtin_manifests();
-  PermissionRule scoped{.identifier = "allow-version-scoped", .allowed_commands = {"version"}};
+  PermissionRule scoped;
+  scoped.identifier = "allow-version-scoped";
+  scoped.allowed_commands = {"version"};
   scoped.scope = ScopeLists{std::vector<std::string>{R"({"path":"$APPDATA/*"})"},
                             std::vector<std::string>{R"({"path":"$APPDATA/secret"})"}};
   manifests.at("core:app").rules.emplace(scoped.identifier, scoped);
-  const GrantDeclaration declarations[] = {
-      {.permissions = {"core:app:allow-version"}, .window_patterns = {"main"}, .remote_urls = {"https://www.x.test/*"}},
-      {.permissions = {"core:app:allow-version-scoped"}, .window_patterns = {"main"}, .local_pages = false,
-       .remote_urls = {"https://www.x.test/*"}},
+  const auto declaration = [](std::string permission, bool local_pages) {
+    GrantDeclaration grant;
+    grant.permissions = {std::move(permission)};
+    grant.window_patterns = {"main"};
+    grant.local_pages = local_pages;
+    grant.remote_urls = {"https://www.x.test/*"};
+    return grant;
   };
+  const GrantDeclaration declarations[] = {declaration("core:app:allow-version", true),
+                                           declaration("core:app:allow-version-scoped", false)};
   const AccessAuthority authority = AccessAuthority::resolve(manifests, declarations).value();
   const OriginRules rules{testing::parse_url("https://x.test/"), {}};
   const std::vector<CommandGrant>& table = authority.allowed().at("plugin:app|version");
@@ -178,11 +185,11 @@ TEST(BridgeGrants, TheModuleReceivesTheGrantsOfItsCheck) {
     std::vector<std::size_t> grants;  // indices into the table
     std::vector<std::vector<std::string>> allow, deny;
   };
-  struct Case {
+  struct GrantCase {
     std::string_view page;
     std::optional<Seen> seen;  // none: refused before any module
   };
-  const Case cases[] = {
+  const GrantCase cases[] = {
       {"https://x.test/", Seen{"app", "version", {0}, {}, {}}},
       {"https://www.x.test/a", Seen{"app", "version", {1, 2}, {{R"({"path":"$APPDATA/*"})"}},
                                     {{R"({"path":"$APPDATA/secret"})"}}}},
@@ -192,7 +199,7 @@ TEST(BridgeGrants, TheModuleReceivesTheGrantsOfItsCheck) {
   resources::ResourceTable resources;
   const modules::CallScope scope = caller.scope("main", resources);
   const std::string body = R"({"id":3,"key":"plugin:app|version","args":{}})";
-  for (const Case& c : cases) {
+  for (const GrantCase& c : cases) {
     std::optional<Seen> seen;
     const auto record = [&](const modules::ModuleRequest& request, const modules::CallScope&) -> CommandResult {
       Seen& got = seen.emplace(Seen{std::string{request.module}, std::string{request.command}, {}, {}, {}});

@@ -159,12 +159,15 @@ class FakePlatform final : public backend::Backend {
 
   FakeUserFolders folders;
   const paths::UserFolders& user_folders() const override { return folders; }
-  // The platform has no imaging service: every decoder it is asked for
-  // fails with this text, counted in decoders_asked.
+  // Each decoder asked for is counted in decoders_asked. When a test sets
+  // image_decoders, its decoder stands for the platform's; otherwise the
+  // platform has no imaging service and every decoder fails with this text.
   std::string decoder_failure = "the fake platform decodes no images";
   mutable std::atomic<int> decoders_asked = 0;
+  std::function<std::unique_ptr<images::ImageDecoder>()> image_decoders;
   std::expected<std::unique_ptr<images::ImageDecoder>, std::string> make_image_decoder() const override {
     ++decoders_asked;
+    if (image_decoders) return image_decoders();
     return std::unexpected(decoder_failure);
   }
 
@@ -247,12 +250,6 @@ class FakePlatform final : public backend::Backend {
   }
   bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
 
-  // What make_image_decoder makes, when set: the test's decoder in place of
-  // the platform's.
-  std::function<std::unique_ptr<images::ImageDecoder>()> image_decoders;
-  std::unique_ptr<images::ImageDecoder> make_image_decoder() const override {
-    return image_decoders ? image_decoders() : nullptr;
-  }
 
  private:
   std::atomic<std::thread::id> loop_thread_ = std::this_thread::get_id();

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fake_platform.hpp"
-#include "modules/image/base64.hpp"
+#include "modules/images/base64.hpp"
 #include "runtime/off_loop_worker.hpp"
 #include "runtime/runtime.hpp"
 #include "support/test_files.hpp"
@@ -48,7 +48,7 @@ struct Gate {
 
 class GatedDecoder final : public images::ImageDecoder {
  public:
-  explicit GatedDecoder(std::shared_ptr<Gate> gate) : gate(std::move(gate)) {}
+  explicit GatedDecoder(std::shared_ptr<Gate> shared_gate) : gate(std::move(shared_gate)) {}
   std::expected<images::DecodedImage, images::DecodeError> decode(std::span<const std::uint8_t>,
                                                                   images::ImageFormat) const override {
     gate->started.release();

@@ -81,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = input.substr(0, line_end);
     const std::size_t space = line.find(' ');
     sender.window = line.substr(0, space);
-    sender.top_document_url =
-        space == std::string_view::npos ? std::nullopt : std::optional{line.substr(space + 1)};
+    sender.top_document_url = space == std::string_view::npos ? std::nullopt : std::optional{line.substr(space + 1)};
     input.remove_prefix(line_end + 1);
   }
   const bool granted = is_granted(sender);

@@ -23,7 +23,8 @@ void check_install_id(const corvel::app::MachineIdResult& machine_id) {
   const auto id = corvel::app::app_specific_id(*machine_id, corvel::product::install_id_app_id);
   if (!id) return;
   const std::string_view text = *id;
-  if (text.size() != 36 || text[14] != '4' || text.find_first_not_of("0123456789abcdef-") != text.npos) __builtin_trap();
+  if (text.size() != 36 || text[14] != '4' || text.find_first_not_of("0123456789abcdef-") != text.npos)
+    __builtin_trap();
   if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') __builtin_trap();
   if (text[19] != '8' && text[19] != '9' && text[19] != 'a' && text[19] != 'b') __builtin_trap();
   if (text == *machine_id) __builtin_trap();

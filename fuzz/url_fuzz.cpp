@@ -40,15 +40,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int setter = 0; setter < 9; ++setter) {
           corvel::Url copy = *url;
           switch (setter) {
-            case 0: copy.set_protocol(relative); break;
-            case 1: copy.set_username(relative); break;
-            case 2: copy.set_password(relative); break;
-            case 3: copy.set_host(relative); break;
-            case 4: copy.set_hostname(relative); break;
-            case 5: copy.set_port(relative); break;
-            case 6: copy.set_pathname(relative); break;
-            case 7: copy.set_search(relative); break;
-            default: copy.set_hash(relative); break;
+            case 0:
+              copy.set_protocol(relative);
+              break;
+            case 1:
+              copy.set_username(relative);
+              break;
+            case 2:
+              copy.set_password(relative);
+              break;
+            case 3:
+              copy.set_host(relative);
+              break;
+            case 4:
+              copy.set_hostname(relative);
+              break;
+            case 5:
+              copy.set_port(relative);
+              break;
+            case 6:
+              copy.set_pathname(relative);
+              break;
+            case 7:
+              copy.set_search(relative);
+              break;
+            default:
+              copy.set_hash(relative);
+              break;
           }
           check_idempotent(copy);
         }

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)pattern->exec(text);
     (void)pattern->has_regexp_groups();
   }
-  if (auto pattern = corvel::UrlPattern::compile(text, "https://base.example/dir/page?q#f",
-                                                 corvel::UrlPatternOptions{true})) {
+  if (auto pattern =
+          corvel::UrlPattern::compile(text, "https://base.example/dir/page?q#f", corvel::UrlPatternOptions{true})) {
     (void)pattern->test(text);
   }
   if (auto pattern = corvel::UrlPattern::compile_remote(text)) (void)pattern->test(text);

@@ -6,14 +6,13 @@ namespace corvel {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_identifier_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+bool is_identifier_char(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 
 std::expected<std::uint64_t, std::string> parse_number(std::string_view part, std::string_view what) {
   if (part.empty()) return std::unexpected("empty " + std::string(what) + " version number");
   for (const char c : part) {
-    if (!is_digit(c)) return std::unexpected(std::string(what) + " version is not a number: \"" + std::string(part) + "\"");
+    if (!is_digit(c))
+      return std::unexpected(std::string(what) + " version is not a number: \"" + std::string(part) + "\"");
   }
   if (part.size() > 1 && part[0] == '0') {
     return std::unexpected(std::string(what) + " version has a leading zero: \"" + std::string(part) + "\"");
@@ -42,7 +41,8 @@ std::expected<std::vector<std::string>, std::string> parse_identifiers(std::stri
       all_digits = all_digits && is_digit(c);
     }
     if (numeric_rules && all_digits && id.size() > 1 && id[0] == '0') {
-      return std::unexpected("numeric " + std::string(what) + " identifier has a leading zero: \"" + std::string(id) + "\"");
+      return std::unexpected("numeric " + std::string(what) + " identifier has a leading zero: \"" + std::string(id) +
+                             "\"");
     }
     out.emplace_back(id);
     if (dot == std::string_view::npos) return out;

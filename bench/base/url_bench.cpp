@@ -41,12 +41,13 @@ BENCHMARK(BM_ParseTypical);
 // rules: each looks code points up in the Unicode tables.
 void BM_ParseInternationalHosts(benchmark::State& state) {
   static const std::vector<std::string> urls = {
-      "https://B\xc3\x9c" "CHER.example/",                    // BÜCHER: case mapping, composed
-      "https://cafe\xcc\x81.example/",                         // e + combining acute: NFC composes
-      "https://\xef\xbc\xa1\xef\xbc\xa2\xef\xbc\xa3.example/",  // fullwidth ABC
-      "https://\xef\xac\x81nance.example/",                   // fi ligature: mapped to a string
-      "https://\xd9\x85\xd8\xab\xd8\xa7\xd9\x84.example/",       // Arabic: Bidi rule
-      "https://\xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d.example/",  // Devanagari virama + ZWJ: ContextJ
+      "https://B\xc3\x9c"
+      "CHER.example/",                                                              // BÜCHER: case mapping, composed
+      "https://cafe\xcc\x81.example/",                                              // e + combining acute: NFC composes
+      "https://\xef\xbc\xa1\xef\xbc\xa2\xef\xbc\xa3.example/",                      // fullwidth ABC
+      "https://\xef\xac\x81nance.example/",                                         // fi ligature: mapped to a string
+      "https://\xd9\x85\xd8\xab\xd8\xa7\xd9\x84.example/",                          // Arabic: Bidi rule
+      "https://\xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d.example/",                      // Devanagari virama + ZWJ: ContextJ
       "https://\xce\xa3\xce\x8a\xce\xa3\xce\xa5\xce\xa6\xce\x9f\xce\xa3.example/",  // Greek capitals
   };
   for (auto _ : state) {

@@ -79,8 +79,7 @@ BENCHMARK(BM_CompileIgnoreCasePattern);
 
 // Named groups, a custom regexp group and a wildcard, with exec's results.
 void BM_ExecWithRegexpGroup(benchmark::State& state) {
-  const auto pattern =
-      corvel::UrlPattern::compile("https://:sub.zovudaveziva.example/v2/orders/:id(\\d+)/*").value();
+  const auto pattern = corvel::UrlPattern::compile("https://:sub.zovudaveziva.example/v2/orders/:id(\\d+)/*").value();
   const auto url = corvel::Url::parse("https://api.zovudaveziva.example/v2/orders/123456/fills?limit=50").value();
   for (auto _ : state) benchmark::DoNotOptimize(pattern.exec(url));
 }

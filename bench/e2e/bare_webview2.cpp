@@ -78,9 +78,10 @@ HRESULT on_controller(Bare& bare, HRESULT result, ICoreWebView2Controller* contr
   fit_to_client(bare);
   EventRegistrationToken token{};
   bare.webview->add_NavigationCompleted(
-      make_handler<ICoreWebView2NavigationCompletedEventHandler>(
-          [](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) { report_finished(sender); })
-          .get(),
+      make_handler<ICoreWebView2NavigationCompletedEventHandler>([](ICoreWebView2* sender,
+                                                                    ICoreWebView2NavigationCompletedEventArgs*) {
+        report_finished(sender);
+      }).get(),
       &token);
   return bare.webview->Navigate(bare.url.c_str());
 }

@@ -56,8 +56,8 @@ class AllocationCounter {
  public:
   explicit AllocationCounter(benchmark::State& state) : state_(state), start_(allocations.load()) {}
   ~AllocationCounter() {
-    state_.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - start_),
-                                                   benchmark::Counter::kAvgIterations);
+    state_.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - start_), benchmark::Counter::kAvgIterations);
   }
 
  private:
@@ -65,9 +65,7 @@ class AllocationCounter {
   std::size_t start_;
 };
 
-RequestOrigin origin_of(std::string_view page) {
-  return classify_origin(Url::parse(page).value(), origin_rules());
-}
+RequestOrigin origin_of(std::string_view page) { return classify_origin(Url::parse(page).value(), origin_rules()); }
 
 constexpr std::string_view www_page = "https://www.zovudaveziva.example/markets/eur-usd?tab=book";
 

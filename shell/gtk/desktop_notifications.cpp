@@ -27,8 +27,7 @@ std::string escaped(const char* text) {
 
 }  // namespace
 
-DesktopNotifications::DesktopNotifications(WebKitWebView* view, std::string product_name,
-                                           std::optional<RgbaImage> icon)
+DesktopNotifications::DesktopNotifications(WebKitWebView* view, std::string product_name, std::optional<RgbaImage> icon)
     : view_(view),
       product_name_(std::move(product_name)),
       icon_(std::move(icon)),
@@ -81,26 +80,26 @@ bool DesktopNotifications::show(WebKitNotification* notification) {
         this, nullptr);
   }
   auto* call = new NotifyCall{this, GObjectRef<WebKitNotification>::retain(notification)};
-  g_dbus_connection_call(
-      bus_.get(), service_name, service_path, service_interface, "Notify", notify_parameters(notification),
-      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, reply_timeout_ms, cancellable_.get(),
-      guard([](GObject* bus, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<NotifyCall> waiting(static_cast<NotifyCall*>(data));
-        GError* failure = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &failure);
-        if (reply == nullptr) {
-          const GErrorPtr error(failure);
-          if (!g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-            std::fprintf(stderr, "the desktop did not show a notification: %s\n", error->message);
-          }
-          return;
-        }
-        guint32 id = 0;
-        g_variant_get(reply, "(u)", &id);
-        g_variant_unref(reply);
-        waiting->self->shown(std::move(waiting->notification), id);
-      }),
-      call);
+  g_dbus_connection_call(bus_.get(), service_name, service_path, service_interface, "Notify",
+                         notify_parameters(notification), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+                         reply_timeout_ms, cancellable_.get(),
+                         guard([](GObject* bus, GAsyncResult* result, gpointer data) {
+                           const std::unique_ptr<NotifyCall> waiting(static_cast<NotifyCall*>(data));
+                           GError* failure = nullptr;
+                           GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &failure);
+                           if (reply == nullptr) {
+                             const GErrorPtr error(failure);
+                             if (!g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+                               std::fprintf(stderr, "the desktop did not show a notification: %s\n", error->message);
+                             }
+                             return;
+                           }
+                           guint32 id = 0;
+                           g_variant_get(reply, "(u)", &id);
+                           g_variant_unref(reply);
+                           waiting->self->shown(std::move(waiting->notification), id);
+                         }),
+                         call);
   return true;
 }
 
@@ -111,9 +110,8 @@ void DesktopNotifications::shown(GObjectRef<WebKitNotification> notification, gu
       [](WebKitNotification* closed, gpointer self) {
         // Closed by the page (or replaced through its tag): it leaves the desktop too.
         auto& notifications = *static_cast<DesktopNotifications*>(self);
-        const auto found = std::ranges::find_if(notifications.shown_, [&](const auto& item) {
-          return item.second.notification.get() == closed;
-        });
+        const auto found = std::ranges::find_if(
+            notifications.shown_, [&](const auto& item) { return item.second.notification.get() == closed; });
         if (found == notifications.shown_.end()) return;
         const guint32 closed_id = found->first;
         notifications.shown_.erase(found);

@@ -45,7 +45,7 @@ std::string download_folder() {
 }
 
 bool exists_in(const std::string& folder, std::string_view name) {
-  struct stat info{};
+  struct stat info {};
   return lstat((folder + "/" + std::string{name}).c_str(), &info) == 0 || errno != ENOENT;
 }
 

@@ -19,8 +19,7 @@ namespace corvel::shell::gtk {
 std::expected<std::unique_ptr<GtkBackend>, std::string> GtkBackend::open() {
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
-    return std::unexpected(std::string{"cannot open a display (DISPLAY="} + (display != nullptr ? display : "") +
-                           ")");
+    return std::unexpected(std::string{"cannot open a display (DISPLAY="} + (display != nullptr ? display : "") + ")");
   }
   return std::make_unique<GtkBackend>();
 }

@@ -81,7 +81,8 @@ GtkNativeWindow::GtkNativeWindow(const backend::WindowRequest& request, backend:
   apply_appearance(request);
 
   destroy_connection_ = connect_signal(
-      window_.get(), "destroy", [](GtkWidget*, gpointer data) {
+      window_.get(), "destroy",
+      [](GtkWidget*, gpointer data) {
         auto* self = static_cast<GtkNativeWindow*>(data);
         self->destroyed_ = true;
         self->events_.window_destroyed();
@@ -195,8 +196,7 @@ void GtkNativeWindow::show_as_asked(std::optional<PixelPoint> place, PixelSize s
   int default_width = 0;
   int default_height = 0;
   gtk_window_get_default_size(widget(), &default_width, &default_height);
-  const PixelRect placed =
-      place_within_work_area(place, size, {default_width, default_height}, work_area_at(place));
+  const PixelRect placed = place_within_work_area(place, size, {default_width, default_height}, work_area_at(place));
   gtk_window_set_default_size(widget(), placed.width, placed.height);
   gtk_window_move(widget(), placed.x, placed.y);
   gtk_widget_show_all(window_.get());

@@ -63,7 +63,7 @@ class GtkNativeWindow final : public backend::NativeWindow {
   bool minimizable_ = true;
   bool destroyed_ = false;
   SignalConnection destroy_connection_;
-  WindowWatch watch_;  // after window_: it goes first
+  WindowWatch watch_;              // after window_: it goes first
   GtkWidget* web_view_ = nullptr;  // in the window's content
   std::unique_ptr<GtkMenus> menus_;
 };

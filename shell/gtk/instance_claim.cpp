@@ -60,7 +60,7 @@ std::string seconds_text(std::chrono::milliseconds duration) {
 // A folder of this user's that no one else may enter or list: the claim's
 // files in it are out of other users' reach.
 std::expected<void, std::string> check_private_folder(const std::string& folder, bool follow_link) {
-  struct stat status{};
+  struct stat status {};
   if ((follow_link ? ::stat(folder.c_str(), &status) : ::lstat(folder.c_str(), &status)) != 0) {
     return std::unexpected(system_error(folder));
   }
@@ -149,10 +149,10 @@ class SocketClaim final : public backend::InstanceClaim {
 };
 
 enum class Handing {
-  taken,    // the holder answered
-  nobody,   // no socket, or nobody listening, or a holder that closed without answering: it is ending
-  silent,   // connected, and no answer in time
-  failed,   // error says why
+  taken,   // the holder answered
+  nobody,  // no socket, or nobody listening, or a holder that closed without answering: it is ending
+  silent,  // connected, and no answer in time
+  failed,  // error says why
 };
 
 // Asks the holder listening at `address` to take this start over.

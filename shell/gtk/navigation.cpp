@@ -29,9 +29,8 @@ void confirm_then_hand_to_system(WebKitWebView* view, const NavigationDecision& 
   GtkWindow* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_QUESTION,
                                              GTK_BUTTONS_NONE, "Open this link with another application?");
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
-                                           "The page asks to open a \"%s:\" link:\n%s", decision.scheme.c_str(),
-                                           decision.target.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "The page asks to open a \"%s:\" link:\n%s",
+                                           decision.scheme.c_str(), decision.target.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), parent != nullptr ? gtk_window_get_title(parent) : "");
   gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL, "_Open", open_response, nullptr);
   // A stray Enter must not hand anything over.
@@ -54,8 +53,8 @@ namespace {
 navigation::NavigationRequest request_of(WebKitNavigationAction* action, const std::string& target,
                                          const std::string& source, bool new_window) {
   const bool link_clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-  const bool user_click = link_clicked && webkit_navigation_action_is_user_gesture(action) &&
-                          !webkit_navigation_action_is_redirect(action);
+  const bool user_click =
+      link_clicked && webkit_navigation_action_is_user_gesture(action) && !webkit_navigation_action_is_redirect(action);
   return {
       .target = target,
       .source = source,

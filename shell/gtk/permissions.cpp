@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace corvel::shell::gtk {
 
 namespace {
@@ -36,7 +35,9 @@ bool is_screen_capture(WebKitPermissionRequest* request) {
 }
 
 struct OriginListFree {
-  void operator()(GList* list) const { g_list_free_full(list, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref)); }
+  void operator()(GList* list) const {
+    g_list_free_full(list, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+  }
 };
 using OriginList = std::unique_ptr<GList, OriginListFree>;
 
@@ -55,7 +56,6 @@ PermissionPrompts::PermissionPrompts(WebKitWebView* view, backend::WindowEvents&
   permission_request_ = connect_signal<on_permission_request>(view, "permission-request", this);
   initialize_notifications_ = connect_signal<on_initialize_notification_permissions>(
       webkit_web_view_get_context(view), "initialize-notification-permissions", this);
-
 }
 
 PermissionPrompts::~PermissionPrompts() {
@@ -73,11 +73,10 @@ gboolean PermissionPrompts::on_permission_request(WebKitWebView*, WebKitPermissi
     // one of them, never asked for on their own.
     auto& prompts = *static_cast<PermissionPrompts*>(self);
     const std::string top = to_string(webkit_web_view_get_uri(prompts.view_));
-    const bool allowed = std::ranges::any_of(std::array{PagePermission::camera, PagePermission::microphone},
-                                             [&](PagePermission kind) {
-                                               return prompts.events_.permission_requested({kind, top}).decision.verdict ==
-                                                      PermissionVerdict::allow;
-                                             });
+    const bool allowed =
+        std::ranges::any_of(std::array{PagePermission::camera, PagePermission::microphone}, [&](PagePermission kind) {
+          return prompts.events_.permission_requested({kind, top}).decision.verdict == PermissionVerdict::allow;
+        });
     allowed ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
     return TRUE;
   }
@@ -115,9 +114,8 @@ void PermissionPrompts::decide(GObjectRef<WebKitPermissionRequest> request) {
 
 void PermissionPrompts::ask(const backend::WindowEvents::PermissionQuestion& question, PagePermission kind,
                             GObjectRef<WebKitPermissionRequest> request) {
-  const auto open = std::ranges::find_if(prompts_, [&](const Prompt& prompt) {
-    return prompt.origin == question.decision.origin && prompt.kind == kind;
-  });
+  const auto open = std::ranges::find_if(
+      prompts_, [&](const Prompt& prompt) { return prompt.origin == question.decision.origin && prompt.kind == kind; });
   if (open != prompts_.end()) {
     open->waiting.push_back(std::move(request));
     return;

@@ -68,8 +68,7 @@ GObjectRef<WebKitWebContext> make_web_context(const backend::WindowRequest& requ
   if (request.config.proxy_url) {
     use_proxy(manager.get(), *request.config.proxy_url);
   }
-  auto context =
-      GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  auto context = GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   webkit_web_context_register_uri_scheme(context.get(), internal_scheme, guarded<answer_internal_request>, nullptr,
                                          nullptr);
   watch_downloads(context.get());

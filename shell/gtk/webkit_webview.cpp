@@ -86,15 +86,14 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
   // tokens: its pages reach no command.
   auto* const opener = static_cast<WebkitNativeWebview*>(request.opener);
   shares_opener_content_ = opener != nullptr;
-  content_manager_ = opener != nullptr
-                         ? opener->content_manager_
-                         : GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  content_manager_ = opener != nullptr ? opener->content_manager_
+                                       : GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   view_ = GObjectRef<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
       opener != nullptr
           ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener->view_.get(), "user-content-manager",
                          content_manager_.get(), "settings", settings.get(), nullptr)
-          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                         content_manager_.get(), "settings", settings.get(), nullptr)));
+          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_manager_.get(),
+                         "settings", settings.get(), nullptr)));
   g_object_set_data(G_OBJECT(view_.get()), events_key, &events_);
 
   if (const auto& color = request.config.background_color) {
@@ -108,10 +107,10 @@ WebkitNativeWebview::WebkitNativeWebview(WebKitWebContext* context, const backen
   return_large_buffers_when_freed();
   if (!shares_opener_content_) {
     // In the shell's own script world only: page scripts cannot post to it.
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        content_manager_.get(), bridge_handler_name, bridge::bridge_script_world);
-    bridge_message_ = connect_signal<on_bridge_message>(content_manager_.get(),
-                                                        "script-message-with-reply-received::corvel", this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), bridge_handler_name,
+                                                                           bridge::bridge_script_world);
+    bridge_message_ =
+        connect_signal<on_bridge_message>(content_manager_.get(), "script-message-with-reply-received::corvel", this);
   }
   load_changed_ = connect_signal<on_load_changed>(view_.get(), "load-changed", this);
   load_failed_ = connect_signal<on_load_failed>(view_.get(), "load-failed", this);
@@ -146,8 +145,7 @@ WebkitNativeWebview::~WebkitNativeWebview() {
 }
 
 backend::WindowEvents* WebkitNativeWebview::events_of(WebKitWebView* view) {
-  return view != nullptr ? static_cast<backend::WindowEvents*>(g_object_get_data(G_OBJECT(view), events_key))
-                         : nullptr;
+  return view != nullptr ? static_cast<backend::WindowEvents*>(g_object_get_data(G_OBJECT(view), events_key)) : nullptr;
 }
 
 void WebkitNativeWebview::load(const std::string& url) { webkit_web_view_load_uri(view_.get(), url.c_str()); }
@@ -294,8 +292,8 @@ std::expected<void, std::string> WebkitNativeWebview::evaluate_script(std::strin
     return std::unexpected(std::string{"the web view is being destroyed"});
   }
   // No callback: the result is not wanted and nothing waits for it.
-  webkit_web_view_evaluate_javascript(view_.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_.get(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
   return {};
 }
 

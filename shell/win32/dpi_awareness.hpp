@@ -9,11 +9,11 @@
 namespace corvel::shell::win32 {
 
 enum class DpiAwareness {
-  per_monitor_v2,  // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE_V2)
-  per_monitor,     // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE)
+  per_monitor_v2,      // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE_V2)
+  per_monitor,         // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE)
   shcore_per_monitor,  // SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE)
-  system,          // SetProcessDPIAware
-  unchanged,       // none of them is there or works (or the awareness was set before)
+  system,              // SetProcessDPIAware
+  unchanged,           // none of them is there or works (or the awareness was set before)
 };
 
 // The three system functions, each empty when the system lacks it.

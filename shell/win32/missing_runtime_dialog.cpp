@@ -19,8 +19,8 @@ HRESULT CALLBACK on_dialog_notification(HWND window, UINT notification, WPARAM, 
 }  // namespace
 
 void show_missing_runtime_dialog(HWND owner) {
-  const std::wstring content = std::wstring(L"Please install it from <a href=\"") + runtime_download_url +
-                               L"\">Microsoft's download page</a>.";
+  const std::wstring content =
+      std::wstring(L"Please install it from <a href=\"") + runtime_download_url + L"\">Microsoft's download page</a>.";
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.hwndParent = owner;

@@ -43,11 +43,16 @@ DeviceIdentity make_device_identity(const MachineIdResult& machine_id, const Dev
 
 std::string to_json(const DeviceIdentity& identity) {
   const std::pair<std::string_view, const std::string*> fields[] = {
-      {"platform", &identity.platform},         {"installId", &identity.install_id},
-      {"fingerprint", &identity.fingerprint},   {"model", &identity.model},
-      {"manufacturer", &identity.manufacturer}, {"brand", &identity.brand},
-      {"device", &identity.device},             {"osVersion", &identity.os_version},
-      {"appVersion", &identity.app_version},    {"packageName", &identity.package_name},
+      {"platform", &identity.platform},
+      {"installId", &identity.install_id},
+      {"fingerprint", &identity.fingerprint},
+      {"model", &identity.model},
+      {"manufacturer", &identity.manufacturer},
+      {"brand", &identity.brand},
+      {"device", &identity.device},
+      {"osVersion", &identity.os_version},
+      {"appVersion", &identity.app_version},
+      {"packageName", &identity.package_name},
   };
   std::string out = "{";
   for (const auto& [key, value] : fields) {

@@ -2,9 +2,7 @@
 
 namespace corvel::app {
 
-std::string SystemError::debug_description() const {
-  return "os error " + std::to_string(code) + " (" + message + ")";
-}
+std::string SystemError::debug_description() const { return "os error " + std::to_string(code) + " (" + message + ")"; }
 
 std::string truncate_utf8(std::string_view name, std::size_t max_bytes) {
   if (name.size() <= max_bytes) {

@@ -14,7 +14,7 @@ TEST(DecodeUtf8, ReplacesEachMaximalIllFormedSubsequenceOnce) {
   const Case cases[] = {
       {"a\xc3\xa9", U"a\u00e9"},
       {"\xf0\x9f\x98\x80", U"\U0001F600"},
-      {"\xe0\xa0", U"\uFFFD"},               // truncated: one replacement
+      {"\xe0\xa0", U"\uFFFD"},                  // truncated: one replacement
       {"\xe0\x80\xaf", U"\uFFFD\uFFFD\uFFFD"},  // overlong: lead, then two strays
       {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
       {"\xf4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},

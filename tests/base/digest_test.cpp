@@ -19,7 +19,9 @@ TEST(Sha256, MatchesFips180Vectors) {
 }
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
-std::vector<std::uint8_t> repeated(std::uint8_t byte, std::size_t count) { return std::vector<std::uint8_t>(count, byte); }
+std::vector<std::uint8_t> repeated(std::uint8_t byte, std::size_t count) {
+  return std::vector<std::uint8_t>(count, byte);
+}
 std::vector<std::uint8_t> counting(std::uint8_t first, std::size_t count) {
   std::vector<std::uint8_t> bytes(count);
   for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);

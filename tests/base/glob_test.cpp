@@ -12,14 +12,30 @@ TEST(LabelGlob, MatchesAsAShellWildcard) {
     bool matches;
   };
   const Case cases[] = {
-      {"main", "main", true},         {"main", "main2", false},      {"main", "Main", false},
-      {"main", "", false},            {"*", "", true},               {"*", "anything", true},
-      {"main*", "main-2", true},      {"*-view", "a-view", true},    {"*-view", "a-views", false},
-      {"m?in", "main", true},         {"m?in", "min", false},        {"?", "\xc3\xa9", true},
-      {"[abc]x", "bx", true},         {"[abc]x", "dx", false},       {"[!abc]x", "dx", true},
-      {"[a-c]", "b", true},           {"[a-c]", "d", false},         {"[]]", "]", true},
-      {"\\*", "*", true},             {"\\*", "a", false},           {"a*b*c", "aXbYbZc", true},
-      {"a*b*c", "aXbYbZ", false},     {"**", "x", true},             {"[\xc3\xa0-\xc3\xbf]", "\xc3\xa9", true},
+      {"main", "main", true},
+      {"main", "main2", false},
+      {"main", "Main", false},
+      {"main", "", false},
+      {"*", "", true},
+      {"*", "anything", true},
+      {"main*", "main-2", true},
+      {"*-view", "a-view", true},
+      {"*-view", "a-views", false},
+      {"m?in", "main", true},
+      {"m?in", "min", false},
+      {"?", "\xc3\xa9", true},
+      {"[abc]x", "bx", true},
+      {"[abc]x", "dx", false},
+      {"[!abc]x", "dx", true},
+      {"[a-c]", "b", true},
+      {"[a-c]", "d", false},
+      {"[]]", "]", true},
+      {"\\*", "*", true},
+      {"\\*", "a", false},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
+      {"**", "x", true},
+      {"[\xc3\xa0-\xc3\xbf]", "\xc3\xa9", true},
   };
   for (const Case& c : cases) {
     const LabelGlob glob = LabelGlob::compile(c.pattern).value();

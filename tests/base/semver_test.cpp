@@ -20,9 +20,9 @@ TEST(SemVer, ParsesValidVersions) {
 }
 
 TEST(SemVer, RejectsInvalidText) {
-  for (const std::string_view bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.03", "a.b.c", "1.2.3-",
-                                     "1.2.3-01", "1.2.3-a..b", "1.2.3+", "1.2.3+a_b", " 1.2.3", "1.2.3 ",
-                                     "99999999999999999999.0.0", "-1.2.3"}) {
+  for (const std::string_view bad :
+       {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.03", "a.b.c", "1.2.3-", "1.2.3-01", "1.2.3-a..b", "1.2.3+",
+        "1.2.3+a_b", " 1.2.3", "1.2.3 ", "99999999999999999999.0.0", "-1.2.3"}) {
     const auto parsed = SemVer::parse(bad);
     EXPECT_FALSE(parsed.has_value()) << bad;
     if (!parsed) {

@@ -41,21 +41,21 @@ TEST(IsValidUtf8, AcceptsWellFormedAndRejectsTheRest) {
       {"plain", true},
       {"\xc3\xa9", true},
       {"\xf4\x8f\xbf\xbf", true},   // U+10FFFF
-      {"\xc0\xaf", false},           // overlong "/"
-      {"\xe0\x80\xaf", false},       // overlong
-      {"\xed\xa0\x80", false},       // surrogate
-      {"\xf4\x90\x80\x80", false},   // above U+10FFFF
-      {"\xc3", false},               // truncated
-      {"\x80", false},               // stray continuation
+      {"\xc0\xaf", false},          // overlong "/"
+      {"\xe0\x80\xaf", false},      // overlong
+      {"\xed\xa0\x80", false},      // surrogate
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xc3", false},              // truncated
+      {"\x80", false},              // stray continuation
       {"\xff", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
 
 TEST(TrimWhiteSpace, RemovesEveryWhiteSpaceCharacterAtBothEndsOnly) {
-  const char32_t white[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x2001, 0x2002,
-                            0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029,
-                            0x202F, 0x205F, 0x3000};
+  const char32_t white[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,   0x1680,
+                            0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+                            0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
   for (const char32_t c : white) {
     const std::string w = utf16_to_utf8(std::u16string(1, static_cast<char16_t>(c))).value();
     const std::string inner = "a" + w + "b";

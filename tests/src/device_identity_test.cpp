@@ -48,7 +48,11 @@ TEST(DeviceIdentity, FingerprintCoversSevenRawFields) {
 TEST(DeviceIdentity, EscapesTheInstallIdInJson) {
   const auto identity = make_device_identity(std::string("q\"b\\s/\x01\x1f\x7f\xc3\xa9\n"), windows);
   const std::string json = to_json(identity);
-  EXPECT_NE(json.find(R"("installId":"q\"b\\s/\u0001\u001f)" "\x7f\xc3\xa9" R"(\n")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("installId":"q\"b\\s/\u0001\u001f)"
+                      "\x7f\xc3\xa9"
+                      R"(\n")"),
+            std::string::npos)
+      << json;
 }
 
 TEST(DeviceIdentity, UnquotableValueBecomesEmptyStringAlone) {

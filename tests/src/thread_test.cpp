@@ -34,8 +34,8 @@ TEST(NamedThread, ReservesTheStackSizeItWasGiven) {
 
 TEST(NamedThread, CarriesItsNameAsFarAsThePlatformKeepsIt) {
   const std::string name = run_on_named_thread("generated context creation", 1 << 20).name;
-  EXPECT_EQ(name, testing_support::platform_keeps_whole_thread_names ? "generated context creation"
-                                                                      : "generated conte");
+  EXPECT_EQ(name,
+            testing_support::platform_keeps_whole_thread_names ? "generated context creation" : "generated conte");
 }
 
 TEST(NamedThread, ReportsTheSystemErrorWhenNoThreadCanBeMade) {

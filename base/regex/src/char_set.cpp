@@ -80,7 +80,8 @@ using ecmascript::tables::CaseFolding;
 std::span<const CaseFolding> foldings_by_folded() {
   static const std::vector<CaseFolding> sorted = [] {
     std::vector<CaseFolding> out(ecmascript::tables::case_foldings.begin(), ecmascript::tables::case_foldings.end());
-    std::stable_sort(out.begin(), out.end(), [](const CaseFolding& a, const CaseFolding& b) { return a.folded < b.folded; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const CaseFolding& a, const CaseFolding& b) { return a.folded < b.folded; });
     return out;
   }();
   return sorted;

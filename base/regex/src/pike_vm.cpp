@@ -75,8 +75,7 @@ class Vm {
           break;  // threads of lower priority lose to this match
         }
         if (here.character != no_character && consumes(in, here.character)) {
-          add_thread(next, current.pcs[t] + 1, position + here.length, here.character, after.character,
-                     thread_slots);
+          add_thread(next, current.pcs[t] + 1, position + here.length, here.character, after.character, thread_slots);
         }
       }
       if (here.character == no_character) break;
@@ -132,8 +131,8 @@ class Vm {
 
   // Follows epsilon moves from `pc` and appends every thread that waits on a
   // character (or has matched) to `list`, in priority order.
-  void add_thread(ThreadList& list, std::uint32_t start_pc, std::size_t position, char32_t previous,
-                  char32_t following, const std::int64_t* slots) {
+  void add_thread(ThreadList& list, std::uint32_t start_pc, std::size_t position, char32_t previous, char32_t following,
+                  const std::int64_t* slots) {
     std::copy(slots, slots + slot_count_, work_.begin());
     const auto pos = static_cast<std::int64_t>(position);
     jobs_.clear();

@@ -12,8 +12,20 @@ constexpr char32_t end_of_input = 0xFFFFFFFF;
 
 bool is_syntax_character(char32_t c) {
   switch (c) {
-    case '^': case '$': case '\\': case '.': case '*': case '+': case '?':
-    case '(': case ')': case '[': case ']': case '{': case '}': case '|':
+    case '^':
+    case '$':
+    case '\\':
+    case '.':
+    case '*':
+    case '+':
+    case '?':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '|':
       return true;
     default:
       return false;
@@ -22,7 +34,16 @@ bool is_syntax_character(char32_t c) {
 
 bool is_class_set_syntax_character(char32_t c) {
   switch (c) {
-    case '(': case ')': case '[': case ']': case '{': case '}': case '/': case '-': case '\\': case '|':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '/':
+    case '-':
+    case '\\':
+    case '|':
       return true;
     default:
       return false;
@@ -31,8 +52,20 @@ bool is_class_set_syntax_character(char32_t c) {
 
 bool is_class_set_reserved_punctuator(char32_t c) {
   switch (c) {
-    case '&': case '-': case '!': case '#': case '%': case ',': case ':': case ';':
-    case '<': case '=': case '>': case '@': case '`': case '~':
+    case '&':
+    case '-':
+    case '!':
+    case '#':
+    case '%':
+    case ',':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '@':
+    case '`':
+    case '~':
       return true;
     default:
       return false;
@@ -41,8 +74,25 @@ bool is_class_set_reserved_punctuator(char32_t c) {
 
 bool is_class_set_reserved_double_punctuator_char(char32_t c) {
   switch (c) {
-    case '&': case '!': case '#': case '$': case '%': case '*': case '+': case ',': case '.':
-    case ':': case ';': case '<': case '=': case '>': case '?': case '@': case '^': case '`': case '~':
+    case '&':
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '*':
+    case '+':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '?':
+    case '@':
+    case '^':
+    case '`':
+    case '~':
       return true;
     default:
       return false;
@@ -133,8 +183,8 @@ class Parser {
     if (c == '\\' && (peek(1) == 'b' || peek(1) == 'B')) {
       position_ += 2;
       auto node = make_node(NodeKind::assertion);
-      node->assertion = c == '\\' && pattern_[position_ - 1] == 'b' ? AssertionKind::word_boundary
-                                                                    : AssertionKind::not_word_boundary;
+      node->assertion =
+          c == '\\' && pattern_[position_ - 1] == 'b' ? AssertionKind::word_boundary : AssertionKind::not_word_boundary;
       return reject_quantifier(std::move(node));
     }
     const std::size_t captures_before = capture_count_;
@@ -160,7 +210,10 @@ class Parser {
         return parse_class(depth);
       case '\\':
         return parse_atom_escape();
-      case '*': case '+': case '?': case '{':
+      case '*':
+      case '+':
+      case '?':
+      case '{':
         return fail("nothing to repeat");
       case '}':
         return fail("lone '}'");
@@ -289,16 +342,20 @@ class Parser {
   std::optional<std::pair<CharSet, bool>> parse_class_escape() {
     const char32_t c = peek();
     switch (c) {
-      case 'd': case 'D':
+      case 'd':
+      case 'D':
         ++position_;
         return std::pair{digit_set(), c == 'D'};
-      case 's': case 'S':
+      case 's':
+      case 'S':
         ++position_;
         return std::pair{white_space_set(), c == 'S'};
-      case 'w': case 'W':
+      case 'w':
+      case 'W':
         ++position_;
         return std::pair{word_set(), c == 'W'};
-      case 'p': case 'P':
+      case 'p':
+      case 'P':
         fail("Unicode property escapes are not supported");
         return std::nullopt;
       default:
@@ -310,11 +367,16 @@ class Parser {
   std::optional<char32_t> parse_character_escape(bool in_class) {
     const char32_t c = take();
     switch (c) {
-      case 'f': return U'\f';
-      case 'n': return U'\n';
-      case 'r': return U'\r';
-      case 't': return U'\t';
-      case 'v': return U'\v';
+      case 'f':
+        return U'\f';
+      case 'n':
+        return U'\n';
+      case 'r':
+        return U'\r';
+      case 't':
+        return U'\t';
+      case 'v':
+        return U'\v';
       case 'c': {
         const char32_t letter = peek();
         if ((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z')) {

@@ -26,9 +26,7 @@ class FileDescriptor {
   int descriptor_;
 };
 
-ReadError system_error(int code) {
-  return {ReadFailure::unreadable, 0, std::system_category().message(code)};
-}
+ReadError system_error(int code) { return {ReadFailure::unreadable, 0, std::system_category().message(code)}; }
 
 ReadError open_error(int code) {
   if (code == ENOENT || code == ENOTDIR) return {ReadFailure::not_found};

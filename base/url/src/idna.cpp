@@ -90,8 +90,8 @@ bool satisfies_bidi_rule(std::u32string_view label) {
     has_an = has_an || bc == BidiClass::AN;
     const bool common = bc == BidiClass::EN || bc == BidiClass::ES || bc == BidiClass::CS || bc == BidiClass::ET ||
                         bc == BidiClass::ON || bc == BidiClass::BN || bc == BidiClass::NSM;
-    const bool allowed = common || (rtl ? bc == BidiClass::R || bc == BidiClass::AL || bc == BidiClass::AN
-                                        : bc == BidiClass::L);
+    const bool allowed =
+        common || (rtl ? bc == BidiClass::R || bc == BidiClass::AL || bc == BidiClass::AN : bc == BidiClass::L);
     if (!allowed) {
       return false;
     }
@@ -137,8 +137,8 @@ bool is_valid_label(std::u32string_view label, bool check_nfc, const Options& op
     }
     if (c < 0x80) {
       const auto ascii = static_cast<char>(c);
-      if (options.use_std3_ascii_rules && !(url_chars::is_digit(ascii) || (ascii >= 'a' && ascii <= 'z') ||
-                                            ascii == '-')) {
+      if (options.use_std3_ascii_rules &&
+          !(url_chars::is_digit(ascii) || (ascii >= 'a' && ascii <= 'z') || ascii == '-')) {
         return false;
       }
       if (ascii >= 'A' && ascii <= 'Z') {
@@ -181,8 +181,7 @@ Processed process(std::u32string_view domain, const Options& options) {
         break;
     }
   }
-  const bool needs_normalization =
-      std::any_of(mapped.begin(), mapped.end(), [](char32_t c) { return c >= 0x300; });
+  const bool needs_normalization = std::any_of(mapped.begin(), mapped.end(), [](char32_t c) { return c >= 0x300; });
   // Text below U+0300 has no combining marks, so NFC leaves it unchanged.
   const std::u32string normalized = needs_normalization ? url_unicode::to_nfc(mapped) : std::move(mapped);
 
@@ -242,7 +241,8 @@ UrlError idna_error(std::string_view what) { return UrlError{"invalid domain: " 
 }  // namespace
 
 std::expected<std::string, UrlError> domain_to_ascii(std::string_view domain, bool be_strict) {
-  const bool ascii = std::all_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!be_strict && ascii && !has_ace_label(domain)) {
     std::string lowered(domain);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(), url_chars::to_lower);

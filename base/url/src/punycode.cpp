@@ -10,8 +10,7 @@
 namespace corvel::punycode {
 namespace {
 
-constexpr std::uint32_t kBase = 36, kTMin = 1, kTMax = 26, kSkew = 38, kDamp = 700, kInitialBias = 72,
-                        kInitialN = 128;
+constexpr std::uint32_t kBase = 36, kTMin = 1, kTMax = 26, kSkew = 38, kDamp = 700, kInitialBias = 72, kInitialN = 128;
 constexpr std::uint32_t kMaxInt = 0x7FFFFFFF;
 
 std::uint32_t adapt(std::uint32_t delta, std::uint32_t points, bool first_time) {

@@ -8,8 +8,7 @@ namespace {
 
 // Hangul syllable arithmetic (Unicode chapter 3.12).
 constexpr char32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0x11A7;
-constexpr char32_t kLCount = 19, kVCount = 21, kTCount = 28, kNCount = kVCount * kTCount,
-                   kSCount = kLCount * kNCount;
+constexpr char32_t kLCount = 19, kVCount = 21, kTCount = 28, kNCount = kVCount * kTCount, kSCount = kLCount * kNCount;
 
 }  // namespace
 
@@ -57,18 +56,15 @@ JoiningType joining_type(char32_t c) {
   return static_cast<JoiningType>(c > 0x10FFFF ? 0 : joining_types().value_of(c));
 }
 bool is_combining_mark(char32_t c) { return c <= 0x10FFFF && combining_marks().value_of(c) != 0; }
-std::uint8_t combining_class(char32_t c) {
-  return c < 0x300 || c > 0x10FFFF ? 0 : combining_classes().value_of(c);
-}
+std::uint8_t combining_class(char32_t c) { return c < 0x300 || c > 0x10FFFF ? 0 : combining_classes().value_of(c); }
 
 namespace {
 
 // The canonical mapping of `c`, or null.
 const CanonicalMapping* canonical_mapping(char32_t c) {
   const std::span<const CanonicalMapping> table = canonical_mappings();
-  const auto it = std::lower_bound(table.begin(), table.end(), c, [](const CanonicalMapping& m, char32_t value) {
-    return m.code_point() < value;
-  });
+  const auto it = std::lower_bound(table.begin(), table.end(), c,
+                                   [](const CanonicalMapping& m, char32_t value) { return m.code_point() < value; });
   return it != table.end() && it->code_point() == c ? &*it : nullptr;
 }
 

@@ -52,14 +52,22 @@ enum class State {
 
 State to_state(UrlState state) {
   switch (state) {
-    case UrlState::scheme_start: return State::scheme_start;
-    case UrlState::host: return State::host;
-    case UrlState::hostname: return State::hostname;
-    case UrlState::port: return State::port;
-    case UrlState::path_start: return State::path_start;
-    case UrlState::opaque_path: return State::opaque_path;
-    case UrlState::query: return State::query;
-    case UrlState::fragment: return State::fragment;
+    case UrlState::scheme_start:
+      return State::scheme_start;
+    case UrlState::host:
+      return State::host;
+    case UrlState::hostname:
+      return State::hostname;
+    case UrlState::port:
+      return State::port;
+    case UrlState::path_start:
+      return State::path_start;
+    case UrlState::opaque_path:
+      return State::opaque_path;
+    case UrlState::query:
+      return State::query;
+    case UrlState::fragment:
+      return State::fragment;
   }
   return State::scheme_start;
 }
@@ -155,9 +163,7 @@ class UrlParser::Machine {
   }
 
   // Path helpers over the "/segment" string representation.
-  bool path_has_single_segment() const {
-    return !url_.path_.empty() && url_.path_.find('/', 1) == std::string::npos;
-  }
+  bool path_has_single_segment() const { return !url_.path_.empty() && url_.path_.find('/', 1) == std::string::npos; }
   static std::string_view first_segment(std::string_view path) {
     if (path.empty()) {
       return {};
@@ -531,9 +537,8 @@ std::expected<void, UrlError> UrlParser::Machine::host_state(int c) {
   buffer_ += static_cast<char>(c);
   if (c != '[' && c != ']') {
     ++pointer_;
-    buffer_ += take_run([this](char b) {
-      return b != ':' && b != '[' && b != ']' && !ends_authority(static_cast<unsigned char>(b));
-    });
+    buffer_ += take_run(
+        [this](char b) { return b != ':' && b != '[' && b != ']' && !ends_authority(static_cast<unsigned char>(b)); });
   }
   return {};
 }

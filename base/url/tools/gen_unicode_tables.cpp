@@ -217,7 +217,8 @@ IdnaRun pack(IdnaRunKind kind, std::uint32_t value) {
     fail("an IDNA run value wider than 21 bits");
   }
   const std::uint32_t bits = static_cast<std::uint32_t>(kind) << 21 | value;
-  return {{static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16)}};
+  return {
+      {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16)}};
 }
 
 Runs<IdnaRun> build_idna_runs(const std::vector<CodePointIdna>& all,
@@ -243,14 +244,22 @@ Runs<IdnaRun> build_idna_runs(const std::vector<CodePointIdna>& all,
     while (end < plane_end && all[end].kind == first.kind &&
            (first.kind == IdnaKind::mapped_delta    ? all[end].mapping[0] == first.mapping[0] + (end - c)
             : first.kind == IdnaKind::mapped_string ? all[end].mapping == first.mapping
-                                                     : true)) {
+                                                    : true)) {
       ++end;
     }
     switch (first.kind) {
-      case IdnaKind::valid: runs.add(c, pack(IdnaRunKind::valid, 0)); break;
-      case IdnaKind::ignored: runs.add(c, pack(IdnaRunKind::ignored, 0)); break;
-      case IdnaKind::disallowed: runs.add(c, pack(IdnaRunKind::disallowed, 0)); break;
-      case IdnaKind::mapped_delta: runs.add(c, pack(IdnaRunKind::mapped, first.mapping[0])); break;
+      case IdnaKind::valid:
+        runs.add(c, pack(IdnaRunKind::valid, 0));
+        break;
+      case IdnaKind::ignored:
+        runs.add(c, pack(IdnaRunKind::ignored, 0));
+        break;
+      case IdnaKind::disallowed:
+        runs.add(c, pack(IdnaRunKind::disallowed, 0));
+        break;
+      case IdnaKind::mapped_delta:
+        runs.add(c, pack(IdnaRunKind::mapped, first.mapping[0]));
+        break;
       case IdnaKind::mapped_string:
         runs.add(c, pack(IdnaRunKind::mapped_string, static_cast<std::uint32_t>(pool_offsets.at(first.mapping))));
         break;
@@ -265,32 +274,53 @@ Runs<IdnaRun> build_idna_runs(const std::vector<CodePointIdna>& all,
 
 BidiClass icu_bidi_class(char32_t c) {
   switch (u_charDirection(static_cast<UChar32>(c))) {
-    case U_LEFT_TO_RIGHT: return BidiClass::L;
-    case U_RIGHT_TO_LEFT: return BidiClass::R;
-    case U_RIGHT_TO_LEFT_ARABIC: return BidiClass::AL;
-    case U_EUROPEAN_NUMBER: return BidiClass::EN;
-    case U_EUROPEAN_NUMBER_SEPARATOR: return BidiClass::ES;
-    case U_EUROPEAN_NUMBER_TERMINATOR: return BidiClass::ET;
-    case U_ARABIC_NUMBER: return BidiClass::AN;
-    case U_COMMON_NUMBER_SEPARATOR: return BidiClass::CS;
-    case U_DIR_NON_SPACING_MARK: return BidiClass::NSM;
-    case U_BOUNDARY_NEUTRAL: return BidiClass::BN;
-    case U_OTHER_NEUTRAL: return BidiClass::ON;
-    case U_BLOCK_SEPARATOR: return BidiClass::B;
-    case U_SEGMENT_SEPARATOR: return BidiClass::S;
-    case U_WHITE_SPACE_NEUTRAL: return BidiClass::WS;
-    default: return BidiClass::other;
+    case U_LEFT_TO_RIGHT:
+      return BidiClass::L;
+    case U_RIGHT_TO_LEFT:
+      return BidiClass::R;
+    case U_RIGHT_TO_LEFT_ARABIC:
+      return BidiClass::AL;
+    case U_EUROPEAN_NUMBER:
+      return BidiClass::EN;
+    case U_EUROPEAN_NUMBER_SEPARATOR:
+      return BidiClass::ES;
+    case U_EUROPEAN_NUMBER_TERMINATOR:
+      return BidiClass::ET;
+    case U_ARABIC_NUMBER:
+      return BidiClass::AN;
+    case U_COMMON_NUMBER_SEPARATOR:
+      return BidiClass::CS;
+    case U_DIR_NON_SPACING_MARK:
+      return BidiClass::NSM;
+    case U_BOUNDARY_NEUTRAL:
+      return BidiClass::BN;
+    case U_OTHER_NEUTRAL:
+      return BidiClass::ON;
+    case U_BLOCK_SEPARATOR:
+      return BidiClass::B;
+    case U_SEGMENT_SEPARATOR:
+      return BidiClass::S;
+    case U_WHITE_SPACE_NEUTRAL:
+      return BidiClass::WS;
+    default:
+      return BidiClass::other;
   }
 }
 
 JoiningType icu_joining_type(char32_t c) {
   switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_JOINING_TYPE)) {
-    case U_JT_JOIN_CAUSING: return JoiningType::C;
-    case U_JT_DUAL_JOINING: return JoiningType::D;
-    case U_JT_LEFT_JOINING: return JoiningType::L;
-    case U_JT_RIGHT_JOINING: return JoiningType::R;
-    case U_JT_TRANSPARENT: return JoiningType::T;
-    default: return JoiningType::U;
+    case U_JT_JOIN_CAUSING:
+      return JoiningType::C;
+    case U_JT_DUAL_JOINING:
+      return JoiningType::D;
+    case U_JT_LEFT_JOINING:
+      return JoiningType::L;
+    case U_JT_RIGHT_JOINING:
+      return JoiningType::R;
+    case U_JT_TRANSPARENT:
+      return JoiningType::T;
+    default:
+      return JoiningType::U;
   }
 }
 
@@ -322,7 +352,9 @@ const Views* current_views = nullptr;
 
 // Checks every code point through unicode.cpp against ICU.
 void verify(const std::vector<CodePointIdna>& idna, const icu::Normalizer2& nfc) {
-  const auto mismatch = [](const char* what, char32_t c) { fail(std::string(what) + " differs from ICU at " + hex(c)); };
+  const auto mismatch = [](const char* what, char32_t c) {
+    fail(std::string(what) + " differs from ICU at " + hex(c));
+  };
   for (char32_t c = 0; c <= kMaxCodePoint; ++c) {
     const IdnaStatus status = idna_status(c);
     const CodePointIdna& expected = idna[c];
@@ -433,9 +465,8 @@ int main(int argc, char** argv) {
       fail("a canonical mapping of " + std::to_string(parts.size()) + " code points at " + hex(c));
     }
     const char32_t second = parts.size() == 2 ? parts[1] : 0;
-    const bool composes =
-        second != 0 && nfc->composePair(static_cast<UChar32>(parts[0]), static_cast<UChar32>(second)) ==
-                           static_cast<UChar32>(c);
+    const bool composes = second != 0 && nfc->composePair(static_cast<UChar32>(parts[0]),
+                                                          static_cast<UChar32>(second)) == static_cast<UChar32>(c);
     tables.canonical.push_back({static_cast<std::uint64_t>(c) << 43 | static_cast<std::uint64_t>(parts[0]) << 22 |
                                 static_cast<std::uint64_t>(second) << 1 | (composes ? 1U : 0U)});
   }
@@ -464,8 +495,8 @@ int main(int argc, char** argv) {
   verify(idna, *nfc);
 
   Output out;
-  out.text << "// Generated by base/url/tools/gen_unicode_tables.cpp from ICU " << U_ICU_VERSION
-           << " (Unicode " << U_UNICODE_VERSION << "). Do not edit.\n"
+  out.text << "// Generated by base/url/tools/gen_unicode_tables.cpp from ICU " << U_ICU_VERSION << " (Unicode "
+           << U_UNICODE_VERSION << "). Do not edit.\n"
            << "#include \"unicode_tables.hpp\"\n\nnamespace corvel::url_unicode {\nnamespace {\n\n";
   out.run_index("kIdna", tables.idna);
   out.array<IdnaRun>("IdnaRun", "kIdnaRuns", tables.idna.payloads, [](const IdnaRun& r) {

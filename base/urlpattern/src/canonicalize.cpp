@@ -9,9 +9,7 @@ std::unexpected<std::string> invalid(std::string_view component, std::string_vie
   return std::unexpected("invalid " + std::string(component) + " '" + std::string(value) + "'");
 }
 
-bool is_ascii_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_ascii_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
 
@@ -24,13 +22,9 @@ Canonical canonicalize_protocol(std::string_view value) {
   return std::string(url->scheme());
 }
 
-Canonical canonicalize_username(std::string_view value) {
-  return percent_encode(value, PercentEncodeSet::userinfo);
-}
+Canonical canonicalize_username(std::string_view value) { return percent_encode(value, PercentEncodeSet::userinfo); }
 
-Canonical canonicalize_password(std::string_view value) {
-  return percent_encode(value, PercentEncodeSet::userinfo);
-}
+Canonical canonicalize_password(std::string_view value) { return percent_encode(value, PercentEncodeSet::userinfo); }
 
 Canonical canonicalize_hostname(std::string_view value) {
   if (value.empty()) return std::string();

@@ -30,9 +30,12 @@ std::expected<std::shared_ptr<const UrlPattern::Component>, std::string> UrlPatt
 bool UrlPattern::Component::test(std::string_view input) const {
   if (direct_) {
     switch (direct_->match(input, {})) {
-      case PartMatcher::Outcome::match: return true;
-      case PartMatcher::Outcome::no_match: return false;
-      case PartMatcher::Outcome::gave_up: break;
+      case PartMatcher::Outcome::match:
+        return true;
+      case PartMatcher::Outcome::no_match:
+        return false;
+      case PartMatcher::Outcome::gave_up:
+        break;
     }
   }
   return regex_.test(input);
@@ -42,9 +45,12 @@ std::optional<std::vector<std::optional<RegexCapture>>> UrlPattern::Component::e
   std::vector<std::optional<RegexCapture>> groups(group_names_.size());
   if (direct_) {
     switch (direct_->match(input, groups)) {
-      case PartMatcher::Outcome::match: return groups;
-      case PartMatcher::Outcome::no_match: return std::nullopt;
-      case PartMatcher::Outcome::gave_up: break;
+      case PartMatcher::Outcome::match:
+        return groups;
+      case PartMatcher::Outcome::no_match:
+        return std::nullopt;
+      case PartMatcher::Outcome::gave_up:
+        break;
     }
   }
   auto captures = regex_.exec(input);

@@ -13,15 +13,24 @@ enum class State { init, protocol, authority, username, password, hostname, port
 
 std::optional<std::string>* result_field(UrlPatternInit& result, State state) {
   switch (state) {
-    case State::protocol: return &result.protocol;
-    case State::username: return &result.username;
-    case State::password: return &result.password;
-    case State::hostname: return &result.hostname;
-    case State::port: return &result.port;
-    case State::pathname: return &result.pathname;
-    case State::search: return &result.search;
-    case State::hash: return &result.hash;
-    default: return nullptr;
+    case State::protocol:
+      return &result.protocol;
+    case State::username:
+      return &result.username;
+    case State::password:
+      return &result.password;
+    case State::hostname:
+      return &result.hostname;
+    case State::port:
+      return &result.port;
+    case State::pathname:
+      return &result.pathname;
+    case State::search:
+      return &result.search;
+    case State::hash:
+      return &result.hash;
+    default:
+      return nullptr;
   }
 }
 
@@ -178,8 +187,8 @@ class ConstructorStringParser {
           one_of(new_state, {search, hash}) && !result_.pathname) {
         result_.pathname = protocol_matches_special_scheme_ ? "/" : "";
       }
-      if (one_of(state_, {protocol, authority, username, password, hostname, port, pathname}) &&
-          new_state == hash && !result_.search) {
+      if (one_of(state_, {protocol, authority, username, password, hostname, port, pathname}) && new_state == hash &&
+          !result_.search) {
         result_.search = "";
       }
     }
@@ -198,9 +207,7 @@ class ConstructorStringParser {
     state_ = state;
   }
 
-  const Token& safe_token(std::size_t index) const {
-    return index < tokens_.size() ? tokens_[index] : tokens_.back();
-  }
+  const Token& safe_token(std::size_t index) const { return index < tokens_.size() ? tokens_[index] : tokens_.back(); }
 
   bool is_non_special_pattern_char(std::size_t index, char32_t value) const {
     const Token& token = safe_token(index);

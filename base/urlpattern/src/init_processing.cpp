@@ -50,8 +50,7 @@ std::expected<UrlPatternInit, std::string> process_init(const UrlPatternInit& in
     if (kind != InitKind::pattern && !has_protocol && !has_hostname && !has_port && !init.username) {
       result.username = base_url_text(base->username(), kind);
     }
-    if (kind != InitKind::pattern && !has_protocol && !has_hostname && !has_port && !init.username &&
-        !init.password) {
+    if (kind != InitKind::pattern && !has_protocol && !has_hostname && !has_port && !init.username && !init.password) {
       result.password = base_url_text(base->password(), kind);
     }
     if (!has_protocol && !has_hostname) result.hostname = base_url_text(base->hostname(), kind);

@@ -30,7 +30,8 @@ bool is_ascii(std::string_view text) {
 bool line_terminator_at(std::string_view text, std::size_t at) {
   const char c = text[at];
   if (c == '\n' || c == '\r') return true;
-  return c == '\xE2' && at + 2 < text.size() && text[at + 1] == '\x80' && (text[at + 2] == '\xA8' || text[at + 2] == '\xA9');
+  return c == '\xE2' && at + 2 < text.size() && text[at + 1] == '\x80' &&
+         (text[at + 2] == '\xA8' || text[at + 2] == '\xA9');
 }
 
 bool has_line_terminator(std::string_view text) {
@@ -55,9 +56,7 @@ class Text {
   bool ascii() const { return ascii_; }
   std::string_view view() const { return text_; }
 
-  std::size_t next(std::size_t at) const {
-    return ascii_ ? at + 1 : at + code_points::decode_utf8(text_, at).length;
-  }
+  std::size_t next(std::size_t at) const { return ascii_ ? at + 1 : at + code_points::decode_utf8(text_, at).length; }
   std::size_t previous(std::size_t at) const {
     if (ascii_) return at - 1;
     do {
@@ -129,8 +128,8 @@ class Ends {
 
 class Run {
  public:
-  Run(const std::vector<Piece>& pieces, const Text& text, std::span<std::optional<RegexCapture>> groups,
-      char delimiter, bool ignore_case)
+  Run(const std::vector<Piece>& pieces, const Text& text, std::span<std::optional<RegexCapture>> groups, char delimiter,
+      bool ignore_case)
       : pieces_(pieces),
         text_(text),
         groups_(groups),

@@ -14,10 +14,14 @@ std::string utf8(std::u32string_view text) { return code_points::to_utf8(text); 
 
 std::string_view modifier_text(PartModifier modifier) {
   switch (modifier) {
-    case PartModifier::zero_or_more: return "*";
-    case PartModifier::optional: return "?";
-    case PartModifier::one_or_more: return "+";
-    case PartModifier::none: break;
+    case PartModifier::zero_or_more:
+      return "*";
+    case PartModifier::optional:
+      return "?";
+    case PartModifier::one_or_more:
+      return "+";
+    case PartModifier::none:
+      break;
   }
   return "";
 }

@@ -11,14 +11,14 @@
 namespace corvel::url_pattern_detail {
 
 enum class TokenType {
-  open,              // {
-  close,             // }
-  regexp,            // (...), value without the parentheses
-  name,              // :name, value without the colon
-  character,         // a code point without special meaning
-  escaped_character, // \x, value without the backslash
-  other_modifier,    // ? or +
-  asterisk,          // *
+  open,               // {
+  close,              // }
+  regexp,             // (...), value without the parentheses
+  name,               // :name, value without the colon
+  character,          // a code point without special meaning
+  escaped_character,  // \x, value without the backslash
+  other_modifier,     // ? or +
+  asterisk,           // *
   end,
   invalid_character,
 };

@@ -80,14 +80,22 @@ void read_url(const Url& url, ComponentTexts& texts) {
 
 std::optional<std::string>& UrlPatternInit::operator[](UrlPatternComponent component) {
   switch (component) {
-    case UrlPatternComponent::protocol: return protocol;
-    case UrlPatternComponent::username: return username;
-    case UrlPatternComponent::password: return password;
-    case UrlPatternComponent::hostname: return hostname;
-    case UrlPatternComponent::port: return port;
-    case UrlPatternComponent::pathname: return pathname;
-    case UrlPatternComponent::search: return search;
-    case UrlPatternComponent::hash: break;
+    case UrlPatternComponent::protocol:
+      return protocol;
+    case UrlPatternComponent::username:
+      return username;
+    case UrlPatternComponent::password:
+      return password;
+    case UrlPatternComponent::hostname:
+      return hostname;
+    case UrlPatternComponent::port:
+      return port;
+    case UrlPatternComponent::pathname:
+      return pathname;
+    case UrlPatternComponent::search:
+      return search;
+    case UrlPatternComponent::hash:
+      break;
   }
   return hash;
 }
@@ -145,9 +153,9 @@ std::expected<UrlPattern, UrlPatternError> UrlPattern::create(const UrlPatternIn
   };
   using enum UrlPatternComponent;
   const auto port_callback = [](std::string_view value) { return canonicalize_port(value); };
-  const EncodingCallback hostname_callback =
-      is_ipv6_hostname_pattern(*p.hostname) ? EncodingCallback(canonicalize_ipv6_hostname)
-                                            : EncodingCallback(canonicalize_hostname);
+  const EncodingCallback hostname_callback = is_ipv6_hostname_pattern(*p.hostname)
+                                                 ? EncodingCallback(canonicalize_ipv6_hostname)
+                                                 : EncodingCallback(canonicalize_hostname);
   if (auto e = set(protocol, *p.protocol, canonicalize_protocol, default_options)) return std::unexpected(*e);
   if (auto e = set(username, *p.username, canonicalize_username, default_options)) return std::unexpected(*e);
   if (auto e = set(password, *p.password, canonicalize_password, default_options)) return std::unexpected(*e);
@@ -184,7 +192,8 @@ std::expected<UrlPattern, UrlPatternError> UrlPattern::compile(const UrlPatternI
 std::expected<UrlPattern, UrlPatternError> UrlPattern::compile_remote(std::string_view text) {
   auto init = parse_pattern_text(text);
   if (!init) return std::unexpected(init.error());
-  if (!init->protocol) return std::unexpected(error("a remote pattern must name its scheme: '" + std::string(text) + "'"));
+  if (!init->protocol)
+    return std::unexpected(error("a remote pattern must name its scheme: '" + std::string(text) + "'"));
   // emplace rather than assignment: GCC 12 warns falsely (-Wrestrict) on
   // assigning a literal to an engaged optional string.
   if (!init->search || init->search->empty()) init->search.emplace("*");

@@ -129,7 +129,8 @@ ManifestCatalogue builtin_manifests() {
   ModuleManifest umbrella;
   umbrella.default_bundle = default_bundle_of(umbrella_default_bundle);
   catalogue.emplace("core", std::move(umbrella));
-  for (const ModuleEntry& entry : module_entries) catalogue.emplace(std::string(entry.manifest_key), manifest_of(entry));
+  for (const ModuleEntry& entry : module_entries)
+    catalogue.emplace(std::string(entry.manifest_key), manifest_of(entry));
   return catalogue;
 }
 

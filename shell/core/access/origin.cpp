@@ -21,8 +21,8 @@ RequestOrigin classify_origin(Url page_url, const OriginRules& rules) {
   const auto same_as_page = [&page_url](const Url& origin) { return same_scheme_host_port(page_url, origin); };
   // Without a frontend URL the frontend is the internal origin, which the
   // served origins already hold.
-  const bool local =
-      std::ranges::any_of(rules.served_origins, same_as_page) || (rules.frontend_url && same_as_page(*rules.frontend_url));
+  const bool local = std::ranges::any_of(rules.served_origins, same_as_page) ||
+                     (rules.frontend_url && same_as_page(*rules.frontend_url));
   if (local) return RequestOrigin::local();
   return RequestOrigin::remote(std::move(page_url));
 }

@@ -57,7 +57,8 @@ class PermissionExpander {
     if (std::ranges::find(open_bundles_, qualified) != open_bundles_.end()) {
       return fail("permission bundle \"" + qualified + "\" includes itself");
     }
-    if (open_bundles_.size() >= max_bundle_depth) return fail("permission bundles nest too deeply at \"" + qualified + "\"");
+    if (open_bundles_.size() >= max_bundle_depth)
+      return fail("permission bundles nest too deeply at \"" + qualified + "\"");
     open_bundles_.push_back(qualified);
     for (const std::string& member : bundle->permissions) {
       if (auto expanded = expand(manifest->first, member); !expanded) return expanded;
@@ -119,8 +120,8 @@ std::expected<CompiledDeclaration, std::string> compile_declaration(const GrantD
       return std::unexpected("invalid remote URL pattern \"" + source + "\": " + pattern.error().message);
     }
     std::optional<std::string> exact_hostname = exact_hostname_of(*pattern);
-    compiled.contexts.emplace_back(RemotePattern{std::make_shared<const UrlPattern>(std::move(*pattern)), source,
-                                                 std::move(exact_hostname)});
+    compiled.contexts.emplace_back(
+        RemotePattern{std::make_shared<const UrlPattern>(std::move(*pattern)), source, std::move(exact_hostname)});
   }
   return compiled;
 }
@@ -163,9 +164,8 @@ std::expected<AccessAuthority, std::string> AccessAuthority::resolve(ManifestCat
       std::optional<std::uint64_t> scope_id;
       if (const std::optional<ScopeLists>& scope = leaf.rule->scope) {
         scope_id = authority.command_scopes_.size() + 1;
-        authority.command_scopes_.emplace(
-            *scope_id, ResolvedScope{scope->allow.value_or(std::vector<std::string>{}),
-                                     scope->deny.value_or(std::vector<std::string>{})});
+        authority.command_scopes_.emplace(*scope_id, ResolvedScope{scope->allow.value_or(std::vector<std::string>{}),
+                                                                   scope->deny.value_or(std::vector<std::string>{})});
       }
       append_grants(authority.allowed_, module, leaf.rule->allowed_commands, *compiled, scope_id);
       append_grants(authority.denied_, module, leaf.rule->denied_commands, *compiled, scope_id);

@@ -43,8 +43,8 @@ std::string command_not_found(std::string_view name) { return command_message(na
 
 Route route_request(const AccessAuthority& authority, const CommandRequest& request,
                     std::span<const std::string_view> served_modules) {
-  std::optional<GrantList> grants = authority.check_command_access(request.key, request.window_label,
-                                                                   request.webview_label, request.origin);
+  std::optional<GrantList> grants =
+      authority.check_command_access(request.key, request.window_label, request.webview_label, request.origin);
   const bool module_request = request.key.starts_with(module_prefix);
   if (!module_request && request.origin.is_local() && !authority.owns_command_acl()) return HandToApplication{};
 

@@ -6,8 +6,7 @@
 
 namespace corvel::shell {
 
-std::expected<ResolvedAsset, std::string> resolve_asset_request(const AssetSet& assets,
-                                                                std::string_view request_path) {
+std::expected<ResolvedAsset, std::string> resolve_asset_request(const AssetSet& assets, std::string_view request_path) {
   const std::string path{detail::relative_asset_path(request_path)};
   // "/docs/" looks for "docs/index.html", not "docs//index.html".
   const std::string index_separator = path.empty() || path.ends_with('/') ? "" : "/";

@@ -48,8 +48,7 @@ std::variant<std::string, AnswerLater> answer_or_defer(const IncomingMessage& me
 
 // The answer text, for a scope whose services run no work off the loop
 // thread: every command answers at once there.
-std::string answer_message(const IncomingMessage& message, const BridgePolicy& policy,
-                           const modules::CallScope& scope);
+std::string answer_message(const IncomingMessage& message, const BridgePolicy& policy, const modules::CallScope& scope);
 
 // The answer text of a module's result.
 std::string encode_result(std::uint64_t id, const CommandResult& result);

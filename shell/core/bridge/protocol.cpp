@@ -16,7 +16,7 @@ std::optional<Json> parse_bounded(std::string_view body, Arguments arguments) {
   bool too_deep = false;
   const bool skip_arguments = arguments == Arguments::skipped;
   const Json::parser_callback_t limit_depth = [&too_deep, skip_arguments](int depth, Json::parse_event_t event,
-                                                                           Json& parsed) {
+                                                                          Json& parsed) {
     if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
         static_cast<std::size_t>(depth) >= max_request_depth) {
       too_deep = true;
@@ -79,8 +79,8 @@ std::expected<Request, DecodeFailure> decode_request(std::string_view body, Argu
   }
   auto message = parse_bounded(body, arguments);
   if (!message) {
-    return std::unexpected(malformed(leading_id(body), "not JSON, or nested deeper than " +
-                                                       std::to_string(max_request_depth) + " levels"));
+    return std::unexpected(malformed(
+        leading_id(body), "not JSON, or nested deeper than " + std::to_string(max_request_depth) + " levels"));
   }
   if (!message->is_object()) {
     return std::unexpected(malformed(std::nullopt, "not a JSON object"));

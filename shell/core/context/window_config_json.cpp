@@ -37,32 +37,46 @@ std::string_view theme_name(Theme theme) { return theme == Theme::light ? "light
 
 std::string_view title_bar_style_name(TitleBarStyle style) {
   switch (style) {
-    case TitleBarStyle::visible: return "visible";
-    case TitleBarStyle::transparent: return "transparent";
-    case TitleBarStyle::overlay: return "overlay";
+    case TitleBarStyle::visible:
+      return "visible";
+    case TitleBarStyle::transparent:
+      return "transparent";
+    case TitleBarStyle::overlay:
+      return "overlay";
   }
   return "visible";
 }
 
 std::string_view effect_name(WindowEffect effect) {
   switch (effect) {
-    case WindowEffect::mica: return "mica";
-    case WindowEffect::mica_dark: return "micaDark";
-    case WindowEffect::mica_light: return "micaLight";
-    case WindowEffect::tabbed: return "tabbed";
-    case WindowEffect::tabbed_dark: return "tabbedDark";
-    case WindowEffect::tabbed_light: return "tabbedLight";
-    case WindowEffect::blur: return "blur";
-    case WindowEffect::acrylic: return "acrylic";
+    case WindowEffect::mica:
+      return "mica";
+    case WindowEffect::mica_dark:
+      return "micaDark";
+    case WindowEffect::mica_light:
+      return "micaLight";
+    case WindowEffect::tabbed:
+      return "tabbed";
+    case WindowEffect::tabbed_dark:
+      return "tabbedDark";
+    case WindowEffect::tabbed_light:
+      return "tabbedLight";
+    case WindowEffect::blur:
+      return "blur";
+    case WindowEffect::acrylic:
+      return "acrylic";
   }
   return "mica";
 }
 
 std::string_view effect_state_name(WindowEffectState state) {
   switch (state) {
-    case WindowEffectState::follows_window_active_state: return "followsWindowActiveState";
-    case WindowEffectState::active: return "active";
-    case WindowEffectState::inactive: return "inactive";
+    case WindowEffectState::follows_window_active_state:
+      return "followsWindowActiveState";
+    case WindowEffectState::active:
+      return "active";
+    case WindowEffectState::inactive:
+      return "inactive";
   }
   return "followsWindowActiveState";
 }
@@ -78,9 +92,12 @@ Json effects_json(const WindowEffects& effects) {
 
 std::string_view throttling_name(BackgroundThrottling throttling) {
   switch (throttling) {
-    case BackgroundThrottling::disabled: return "disabled";
-    case BackgroundThrottling::suspend: return "suspend";
-    case BackgroundThrottling::throttle: return "throttle";
+    case BackgroundThrottling::disabled:
+      return "disabled";
+    case BackgroundThrottling::suspend:
+      return "suspend";
+    case BackgroundThrottling::throttle:
+      return "throttle";
   }
   return "disabled";
 }

@@ -23,7 +23,8 @@ CommandResult check_listener_args(const Json& args) {
 }
 
 constexpr std::array commands{
-    Command{"name", [](const Json&, const CallScope& scope) -> CommandResult { return scope.app.identity.product_name; }},
+    Command{"name",
+            [](const Json&, const CallScope& scope) -> CommandResult { return scope.app.identity.product_name; }},
     Command{"version", [](const Json&, const CallScope& scope) -> CommandResult { return scope.app.identity.version; }},
     Command{"identifier",
             [](const Json&, const CallScope& scope) -> CommandResult { return scope.app.identity.identifier; }},

@@ -57,7 +57,7 @@ struct CallScope {
   backend::NativeWebview& webview;  // the calling web view
   std::string_view window_label;
   std::string_view webview_label;
-  resources::ResourceTable& resources;  // the calling web view's
+  resources::ResourceTable& resources;       // the calling web view's
   std::span<const WebviewSummary> webviews;  // every web view, in creation order
   // Whether the calling web view was made with developer tools.
   bool devtools = false;

@@ -81,8 +81,7 @@ constexpr std::array commands{
     Command{activity_name, not_supported<activity_name>},
     Command{scene_identifier, not_supported<scene_identifier>},
 
-    Command{"available_monitors",
-            with_pixels<[](const Json&, const CallScope& scope, Pixels pixels) -> CommandResult {
+    Command{"available_monitors", with_pixels<[](const Json&, const CallScope& scope, Pixels pixels) -> CommandResult {
               Json monitors = Json::array();
               for (const auto& monitor : scope.platform.monitors()) {
                 monitors.push_back(monitor_json(monitor, pixels));
@@ -105,7 +104,8 @@ constexpr std::array commands{
     Command{"outer_size", with_pixels<window_geometry<&backend::NativeWindow::outer_size, size_json>>},
     Command{"scale_factor",
             [](const Json&, const CallScope& scope) -> CommandResult { return scope.window.scale_factor(); }},
-    Command{"theme", [](const Json&, const CallScope& scope) -> CommandResult { return theme_json(scope.window.theme()); }},
+    Command{"theme",
+            [](const Json&, const CallScope& scope) -> CommandResult { return theme_json(scope.window.theme()); }},
     Command{"title", [](const Json&, const CallScope& scope) -> CommandResult { return scope.window.title(); }},
 
     Command{"is_always_on_top", state_flag<&State::always_on_top>},

@@ -10,9 +10,8 @@ AppOrigins AppOrigins::of(const AccessAuthority& authority, OriginRules rules) {
     for (const CommandGrant& grant : grants) {
       const auto* remote = std::get_if<RemotePattern>(&grant.context);
       // Every command of a declaration repeats its patterns: keep one of each.
-      if (remote != nullptr && std::ranges::none_of(granted, [&](const RemotePattern& known) {
-            return known.source == remote->source;
-          })) {
+      if (remote != nullptr &&
+          std::ranges::none_of(granted, [&](const RemotePattern& known) { return known.source == remote->source; })) {
         granted.push_back(*remote);
       }
     }

@@ -1,6 +1,5 @@
 #include "navigation/download_names.hpp"
 
-
 namespace corvel::shell::navigation {
 
 namespace {

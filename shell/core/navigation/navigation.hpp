@@ -8,12 +8,12 @@
 namespace corvel::shell::navigation {
 
 struct NavigationRequest {
-  std::string_view target;      // the URL the navigation goes to, as the engine has it
-  std::string_view source;      // the URL of the web view's current top-level document
-  bool main_frame = true;       // false: a frame navigates within itself
-  bool user_click = false;      // the user clicked a link (not a redirect, not the page's script)
-  bool new_window = false;      // the navigation asks for a new window (target=_blank, window.open)
-  bool popup = false;           // the web view is a window a page opened (set by the core)
+  std::string_view target;  // the URL the navigation goes to, as the engine has it
+  std::string_view source;  // the URL of the web view's current top-level document
+  bool main_frame = true;   // false: a frame navigates within itself
+  bool user_click = false;  // the user clicked a link (not a redirect, not the page's script)
+  bool new_window = false;  // the navigation asks for a new window (target=_blank, window.open)
+  bool popup = false;       // the web view is a window a page opened (set by the core)
 };
 
 enum class NavigationAction : unsigned char {

@@ -11,7 +11,7 @@ constexpr std::array<std::string_view, 2> system_schemes{"mailto", "tel"};
 // Schemes the engine answers itself, with nothing to hand to the system.
 constexpr std::array<std::string_view, 3> engine_schemes{"about", "blob", "corvel"};
 // Schemes that show the user's files or run script in the page's stead.
-constexpr std::array<std::string_view, 6> dangerous_schemes{"file",       "javascript", "data",
+constexpr std::array<std::string_view, 6> dangerous_schemes{"file",       "javascript",  "data",
                                                             "filesystem", "view-source", "vbscript"};
 
 bool one_of(std::string_view scheme, std::span<const std::string_view> schemes) {
@@ -54,9 +54,9 @@ NavigationDecision decide_in_place(const NavigationRequest& request, const AppOr
   if (one_of(scheme, engine_schemes)) return with(NavigationAction::proceed, *target);
   if (one_of(scheme, dangerous_schemes)) {
     const bool top_level = request.main_frame || request.new_window;
-    return with(top_level && from_remote_page(request.source, own) ? NavigationAction::refuse
-                                                                   : NavigationAction::proceed,
-                *target);
+    return with(
+        top_level && from_remote_page(request.source, own) ? NavigationAction::refuse : NavigationAction::proceed,
+        *target);
   }
   return with(NavigationAction::confirm_then_open_with_system, *target);
 }

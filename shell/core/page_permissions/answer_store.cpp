@@ -81,8 +81,7 @@ void AnswerStore::remember(std::string_view origin, PagePermission kind, bool gr
   }
 }
 
-std::pair<std::vector<std::string>, std::vector<std::string>> AnswerStore::origins_answered(
-    PagePermission kind) const {
+std::pair<std::vector<std::string>, std::vector<std::string>> AnswerStore::origins_answered(PagePermission kind) const {
   std::pair<std::vector<std::string>, std::vector<std::string>> origins;
   for (const auto& [key, granted] : answers_) {
     if (key.second == kind) (granted ? origins.first : origins.second).push_back(key.first);

@@ -20,9 +20,7 @@ constexpr std::array<Naming, 5> namings{{
     {PagePermission::microphone, "microphone", "use your microphone"},
 }};
 
-const Naming& naming_of(PagePermission kind) {
-  return *std::ranges::find(namings, kind, &Naming::kind);
-}
+const Naming& naming_of(PagePermission kind) { return *std::ranges::find(namings, kind, &Naming::kind); }
 
 }  // namespace
 

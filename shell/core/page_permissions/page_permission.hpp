@@ -13,8 +13,8 @@ namespace corvel::shell::page_permissions {
 enum class PagePermission : unsigned char { notifications, clipboard_read, geolocation, camera, microphone };
 
 inline constexpr std::array<PagePermission, 5> all_page_permissions{
-    PagePermission::notifications, PagePermission::clipboard_read, PagePermission::geolocation,
-    PagePermission::camera, PagePermission::microphone};
+    PagePermission::notifications, PagePermission::clipboard_read, PagePermission::geolocation, PagePermission::camera,
+    PagePermission::microphone};
 
 // The name in the answers file: "notifications", "clipboard-read",
 // "geolocation", "camera", "microphone".

@@ -247,17 +247,16 @@ class WindowEvents {
 // What the core asks a backend to create for one declared window.
 struct WindowRequest {
   const WindowConfig& config;
-  std::string url;                                      // resolved start URL
-  std::optional<std::string> data_directory;            // UTF-8; none: the engine's default
-  bool devtools = false;                                // resolved for this build
-  std::optional<RgbaImage> icon;                        // the window's icon, if any
-  std::string product_name;                             // names the product in prompts and notifications
+  std::string url;                            // resolved start URL
+  std::optional<std::string> data_directory;  // UTF-8; none: the engine's default
+  bool devtools = false;                      // resolved for this build
+  std::optional<RgbaImage> icon;              // the window's icon, if any
+  std::string product_name;                   // names the product in prompts and notifications
   // A window a page opens (WindowEvents::window_opened): its web view is
   // related to the opener's (same engine process and profile, the opener
   // gets its window object); the engine loads `url` in it itself, and the
   // window shows once the engine has placed it as the page asked.
   NativeWebview* opener = nullptr;
-
 };
 
 struct CreatedWindow {

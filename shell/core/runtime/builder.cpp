@@ -26,9 +26,7 @@ Builder& Builder::set_page_load_hook(PageLoadHook hook) & {
   return *this;
 }
 
-Builder&& Builder::set_page_load_hook(PageLoadHook hook) && {
-  return std::move(set_page_load_hook(std::move(hook)));
-}
+Builder&& Builder::set_page_load_hook(PageLoadHook hook) && { return std::move(set_page_load_hook(std::move(hook))); }
 
 Builder& Builder::set_single_instance(bool single) & {
   single_instance_ = single;

@@ -37,8 +37,9 @@ OffLoopWorker::~OffLoopWorker() {
 
 std::expected<void, std::string> OffLoopWorker::has_room(std::size_t bytes) const {
   if (state_->waiting.size() >= max_waiting || state_->waiting_bytes + bytes > max_waiting_bytes) {
-    return std::unexpected(std::string{"too many requests waiting to be read and decoded (at most 256, or 16 MiB "
-                                       "of data); ask again once some are answered"});
+    return std::unexpected(
+        std::string{"too many requests waiting to be read and decoded (at most 256, or 16 MiB "
+                    "of data); ask again once some are answered"});
   }
   return {};
 }

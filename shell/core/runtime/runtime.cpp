@@ -45,7 +45,8 @@ std::expected<int, ShellError> Runtime::run() {
 
 void Runtime::start() {
   services_.emplace(context_.identity.identifier, *this, platform_.user_folders(), platform_.make_image_decoder());
-  off_loop_.emplace(loop_link_, [&platform = platform_] { return images::usable_decoder(platform.make_image_decoder()); });
+  off_loop_.emplace(loop_link_,
+                    [&platform = platform_] { return images::usable_decoder(platform.make_image_decoder()); });
   for (const auto& config : context_.windows) {
     if (!config.create) {
       continue;
@@ -220,11 +221,10 @@ std::optional<std::string> Runtime::answer_bridge_message(WindowHost& host, std:
   if (!work) {
     throw std::logic_error("a command answers later without work to do");
   }
-  off_loop_->run(std::move(work), held.bytes(),
-                 [&host, document = host.document(), id = std::get<bridge::AnswerLater>(answer).id,
-                  reply = std::move(reply)](services::AnswerStep step) mutable {
-                   host.answer_later(document, id, std::move(step), std::move(reply));
-                 });
+  off_loop_->run(
+      std::move(work), held.bytes(),
+      [&host, document = host.document(), id = std::get<bridge::AnswerLater>(answer).id, reply = std::move(reply)](
+          services::AnswerStep step) mutable { host.answer_later(document, id, std::move(step), std::move(reply)); });
   return std::nullopt;
 }
 

@@ -1,6 +1,5 @@
 #include "runtime/webview_core.hpp"
 
-
 namespace corvel::shell::detail {
 
 WebviewCore::WebviewCore(std::shared_ptr<LoopLink> loop, std::string label, std::string window_label)

@@ -58,8 +58,8 @@ inline std::optional<PixelRect> fit_into_work_area(PixelSize frame, PixelSize mi
 // centred in the work area), kept within the work area: no side longer than
 // the area's, and moved in from any edge it would reach past. Nothing known
 // of the area: as asked.
-inline PixelRect place_within_work_area(std::optional<PixelPoint> asked_place, PixelSize asked_size,
-                                        PixelSize fallback, PixelRect work_area) {
+inline PixelRect place_within_work_area(std::optional<PixelPoint> asked_place, PixelSize asked_size, PixelSize fallback,
+                                        PixelRect work_area) {
   const int asked_width = asked_size.width > 0 ? asked_size.width : fallback.width;
   const int asked_height = asked_size.height > 0 ? asked_size.height : fallback.height;
   if (work_area.width <= 0 || work_area.height <= 0) {
@@ -70,8 +70,8 @@ inline PixelRect place_within_work_area(std::optional<PixelPoint> asked_place, P
     const int centred = area_start + (area_length - fitted) / 2;
     return std::pair{std::clamp(start.value_or(centred), area_start, area_start + area_length - fitted), fitted};
   };
-  const auto [x, width] = place(asked_place.transform([](PixelPoint point) { return point.x; }), asked_width,
-                                work_area.x, work_area.width);
+  const auto [x, width] =
+      place(asked_place.transform([](PixelPoint point) { return point.x; }), asked_width, work_area.x, work_area.width);
   const auto [y, height] = place(asked_place.transform([](PixelPoint point) { return point.y; }), asked_height,
                                  work_area.y, work_area.height);
   return PixelRect{x, y, width, height};

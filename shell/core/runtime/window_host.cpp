@@ -56,8 +56,7 @@ std::expected<void, ShellError> WindowHost::create() {
   const backend::WindowRequest request{
       .config = config_,
       .url = url->href(),
-      .data_directory =
-          webview_data_folder(config_, context.identity.identifier, runtime_.platform().local_app_data()),
+      .data_directory = webview_data_folder(config_, context.identity.identifier, runtime_.platform().local_app_data()),
       .devtools = devtools(),
       .icon = context.default_window_icon,
       .product_name = context.identity.product_name,

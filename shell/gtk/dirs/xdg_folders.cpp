@@ -92,8 +92,8 @@ std::optional<std::string> user_dirs_entry(std::string_view text, std::string_vi
 
 XdgEnvironment XdgEnvironment::of_this_process() {
   XdgEnvironment environment;
-  constexpr std::array names{"HOME",          "TMPDIR",          "XDG_BIN_HOME",    "XDG_CACHE_HOME",
-                             "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
+  constexpr std::array names{"HOME",          "TMPDIR",          "XDG_BIN_HOME",  "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
+                             "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
   for (const char* name : names) {
     if (const char* value = std::getenv(name)) {
       environment.variables.emplace(name, value);

@@ -32,8 +32,8 @@ namespace corvel::shell::gtk {
 // What the rules read from the process, as plain values.
 struct XdgEnvironment {
   std::map<std::string, std::string, std::less<>> variables;  // HOME, TMPDIR, XDG_*
-  std::optional<std::string> account_home;  // from the password database
-  std::string program_folder;               // where the running executable lies
+  std::optional<std::string> account_home;                    // from the password database
+  std::string program_folder;                                 // where the running executable lies
 
   // This process's values, read once.
   static XdgEnvironment of_this_process();

@@ -86,7 +86,8 @@ std::expected<DecodedImage, images::DecodeError> PixbufDecoder::decode(std::span
   const std::string_view name = images::format_name(format);
   SizeCheck size_check;  // outlives the loader that calls it
   GError* raw_error = nullptr;
-  const auto loader = GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type(loader_type(format), &raw_error));
+  const auto loader =
+      GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type(loader_type(format), &raw_error));
   GErrorPtr error{raw_error};
   if (!loader) {
     return std::unexpected("this system has no decoder for " + std::string{name} + " images");

@@ -17,19 +17,32 @@ struct KeyValue {
 };
 
 constexpr std::array named_keys{
-    KeyValue{Key::space, GDK_KEY_space},         KeyValue{Key::tab, GDK_KEY_Tab},
-    KeyValue{Key::enter, GDK_KEY_Return},        KeyValue{Key::escape, GDK_KEY_Escape},
-    KeyValue{Key::backspace, GDK_KEY_BackSpace}, KeyValue{Key::delete_key, GDK_KEY_Delete},
-    KeyValue{Key::insert, GDK_KEY_Insert},       KeyValue{Key::home, GDK_KEY_Home},
-    KeyValue{Key::end, GDK_KEY_End},             KeyValue{Key::page_up, GDK_KEY_Page_Up},
-    KeyValue{Key::page_down, GDK_KEY_Page_Down}, KeyValue{Key::up, GDK_KEY_Up},
-    KeyValue{Key::down, GDK_KEY_Down},           KeyValue{Key::left, GDK_KEY_Left},
-    KeyValue{Key::right, GDK_KEY_Right},         KeyValue{Key::plus, GDK_KEY_plus},
-    KeyValue{Key::minus, GDK_KEY_minus},         KeyValue{Key::equal, GDK_KEY_equal},
-    KeyValue{Key::comma, GDK_KEY_comma},         KeyValue{Key::period, GDK_KEY_period},
-    KeyValue{Key::slash, GDK_KEY_slash},         KeyValue{Key::backslash, GDK_KEY_backslash},
-    KeyValue{Key::semicolon, GDK_KEY_semicolon}, KeyValue{Key::quote, GDK_KEY_apostrophe},
-    KeyValue{Key::backquote, GDK_KEY_grave},     KeyValue{Key::bracket_left, GDK_KEY_bracketleft},
+    KeyValue{Key::space, GDK_KEY_space},
+    KeyValue{Key::tab, GDK_KEY_Tab},
+    KeyValue{Key::enter, GDK_KEY_Return},
+    KeyValue{Key::escape, GDK_KEY_Escape},
+    KeyValue{Key::backspace, GDK_KEY_BackSpace},
+    KeyValue{Key::delete_key, GDK_KEY_Delete},
+    KeyValue{Key::insert, GDK_KEY_Insert},
+    KeyValue{Key::home, GDK_KEY_Home},
+    KeyValue{Key::end, GDK_KEY_End},
+    KeyValue{Key::page_up, GDK_KEY_Page_Up},
+    KeyValue{Key::page_down, GDK_KEY_Page_Down},
+    KeyValue{Key::up, GDK_KEY_Up},
+    KeyValue{Key::down, GDK_KEY_Down},
+    KeyValue{Key::left, GDK_KEY_Left},
+    KeyValue{Key::right, GDK_KEY_Right},
+    KeyValue{Key::plus, GDK_KEY_plus},
+    KeyValue{Key::minus, GDK_KEY_minus},
+    KeyValue{Key::equal, GDK_KEY_equal},
+    KeyValue{Key::comma, GDK_KEY_comma},
+    KeyValue{Key::period, GDK_KEY_period},
+    KeyValue{Key::slash, GDK_KEY_slash},
+    KeyValue{Key::backslash, GDK_KEY_backslash},
+    KeyValue{Key::semicolon, GDK_KEY_semicolon},
+    KeyValue{Key::quote, GDK_KEY_apostrophe},
+    KeyValue{Key::backquote, GDK_KEY_grave},
+    KeyValue{Key::bracket_left, GDK_KEY_bracketleft},
     KeyValue{Key::bracket_right, GDK_KEY_bracketright},
 };
 
@@ -63,7 +76,8 @@ std::unique_ptr<cairo_surface_t, SurfaceDeleter> icon_surface(const menus::IconP
   const auto pixels = menus::fit_icon(*icon, menu_icon_size * static_cast<std::uint32_t>(std::max(scale, 1)));
   const int width = static_cast<int>(pixels->size.width);
   const int height = static_cast<int>(pixels->size.height);
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)};
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface{
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)};
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     return nullptr;
   }
@@ -74,8 +88,9 @@ std::unique_ptr<cairo_surface_t, SurfaceDeleter> icon_surface(const menus::IconP
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < width; ++x) {
-      const std::uint8_t* rgba = &pixels->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                                static_cast<std::size_t>(x)) * 4];
+      const std::uint8_t* rgba =
+          &pixels->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                        4];
       const std::uint32_t alpha = rgba[3];
       const auto premultiply = [alpha](std::uint8_t channel) { return (channel * alpha + 127) / 255; };
       row[x] = (alpha << 24) | (premultiply(rgba[0]) << 16) | (premultiply(rgba[1]) << 8) | premultiply(rgba[2]);

@@ -60,16 +60,16 @@ GtkWidget* MenuWidgets::make_item(const menus::NativeItem& item) {
     add_items(GTK_MENU_SHELL(submenu), item.items.data(), item.items.size());
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(binding->item), submenu);
   } else {
-    binding->activate_handler = g_signal_connect(
-        binding->item, "activate", G_CALLBACK(guard([](GtkMenuItem*, gpointer data) {
-          const auto& clicked = *static_cast<const Binding*>(data);
-          // The handler may rebuild this menu; the key and the callback
-          // (owned by the caller) are read before it runs.
-          const menus::ItemKey key = clicked.key;
-          const Click& click = clicked.owner->on_click_;
-          click(key);
-        })),
-        binding.get());
+    binding->activate_handler =
+        g_signal_connect(binding->item, "activate", G_CALLBACK(guard([](GtkMenuItem*, gpointer data) {
+                           const auto& clicked = *static_cast<const Binding*>(data);
+                           // The handler may rebuild this menu; the key and the callback
+                           // (owned by the caller) are read before it runs.
+                           const menus::ItemKey key = clicked.key;
+                           const Click& click = clicked.owner->on_click_;
+                           click(key);
+                         })),
+                         binding.get());
   }
   GtkWidget* widget = binding->item;
   by_key_[item.key] = binding.get();

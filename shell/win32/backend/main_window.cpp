@@ -76,8 +76,8 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const
   HMONITOR monitor = primary_monitor_handle();
   UINT dpi = display.monitor_dpi(monitor);
   if (config.x && config.y && !config.center) {
-    monitor = MonitorFromPoint(POINT{to_physical(*config.x, dpi), to_physical(*config.y, dpi)},
-                               MONITOR_DEFAULTTOPRIMARY);
+    monitor =
+        MonitorFromPoint(POINT{to_physical(*config.x, dpi), to_physical(*config.y, dpi)}, MONITOR_DEFAULTTOPRIMARY);
     dpi = display.monitor_dpi(monitor);
   }
   MONITORINFO monitor_info{};

@@ -80,7 +80,7 @@ class MainWindow final : public backend::NativeWindow {
   // shortcut of an enabled item of the window's menu bar, now clicked.
   bool press_menu_shortcut(WORD virtual_key, bool ctrl, bool alt, bool shift);
 
- // For create() only.
+  // For create() only.
   MainWindow(Passkey, const WindowConfig& config, backend::WindowEvents& events, const Display& display);
 
  private:

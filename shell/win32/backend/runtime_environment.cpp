@@ -44,7 +44,7 @@ void begin_runtime_environment(const LoaderSettings& settings, std::move_only_fu
           return;
         }
         finish(RuntimeEnvironment{pending->library ? std::move(*pending->library) : RuntimeLibrary(nullptr),
-                                ComPtr<ICoreWebView2Environment>::retain(environment)});
+                                  ComPtr<ICoreWebView2Environment>::retain(environment)});
       });
   auto started = start_environment(settings, WindowsLoaderSystem{}, handler);
   if (!started) {

@@ -66,8 +66,8 @@ bool same_object(IUnknown* a, IUnknown* b) {
 
 }  // namespace
 
-WebviewHost::WebviewHost(Passkey, const backend::WindowRequest& request, backend::WindowEvents& events, MainWindow& window,
-                         RuntimeEnvironment environment)
+WebviewHost::WebviewHost(Passkey, const backend::WindowRequest& request, backend::WindowEvents& events,
+                         MainWindow& window, RuntimeEnvironment environment)
     : events_(events),
       window_(window),
       config_(request.config),
@@ -104,43 +104,43 @@ void WebviewHost::attach_controller(Ready ready, bool may_retry) {
   auto shared_ready = shared_state<Ready>(std::move(ready));
   const HRESULT started = runtime_.environment->CreateCoreWebView2Controller(
       window_.handle(),
-      make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-          [weak, shared_ready, may_retry](HRESULT result, ICoreWebView2Controller* controller) {
-            const auto alive = weak.lock();
-            if (!alive || !alive->host) return;
-            WebviewHost& host = *alive->host;
-            Ready& done = *shared_ready;
-            if (host.closed_) {
-              // The window went meanwhile: the new web view has no place.
-              if (controller) controller->Close();
-              done(std::unexpected(std::string{"the window was closed"}));
-              return;
-            }
-            if (FAILED(result) || !controller) {
-              // The runtime asks hosts to try again from a new environment (the
-              // version it ran may have been updated away), except when the
-              // options clash with a browser already running on the profile
-              // or the window is gone.
-              if (may_retry && result != HRESULT_FROM_WIN32(ERROR_INVALID_STATE) && result != E_ABORT) {
-                host.retry_in_new_environment(std::move(done));
-                return;
-              }
-              done(std::unexpected("the web view could not be created (" + hresult_text(result) + ")"));
-              return;
-            }
-            host.controller_ = ComPtr<ICoreWebView2Controller>::retain(controller);
-            if (FAILED(host.controller_->get_CoreWebView2(host.webview_.put())) || !host.webview_) {
-              done(std::unexpected(std::string{"the web view's controller has no web view"}));
-              return;
-            }
-            host.configure();
-            host.subscribe();
-            // The web view is ready once the runtime has confirmed the
-            // script: without it a page would get no bridge and no token.
-            host.install_document_script(
-                [shared_ready](std::expected<void, std::string> installed) { (*shared_ready)(std::move(installed)); });
-          })
-          .get());
+      make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>([weak, shared_ready, may_retry](
+                                                                                  HRESULT result,
+                                                                                  ICoreWebView2Controller* controller) {
+        const auto alive = weak.lock();
+        if (!alive || !alive->host) return;
+        WebviewHost& host = *alive->host;
+        Ready& done = *shared_ready;
+        if (host.closed_) {
+          // The window went meanwhile: the new web view has no place.
+          if (controller) controller->Close();
+          done(std::unexpected(std::string{"the window was closed"}));
+          return;
+        }
+        if (FAILED(result) || !controller) {
+          // The runtime asks hosts to try again from a new environment (the
+          // version it ran may have been updated away), except when the
+          // options clash with a browser already running on the profile
+          // or the window is gone.
+          if (may_retry && result != HRESULT_FROM_WIN32(ERROR_INVALID_STATE) && result != E_ABORT) {
+            host.retry_in_new_environment(std::move(done));
+            return;
+          }
+          done(std::unexpected("the web view could not be created (" + hresult_text(result) + ")"));
+          return;
+        }
+        host.controller_ = ComPtr<ICoreWebView2Controller>::retain(controller);
+        if (FAILED(host.controller_->get_CoreWebView2(host.webview_.put())) || !host.webview_) {
+          done(std::unexpected(std::string{"the web view's controller has no web view"}));
+          return;
+        }
+        host.configure();
+        host.subscribe();
+        // The web view is ready once the runtime has confirmed the
+        // script: without it a page would get no bridge and no token.
+        host.install_document_script(
+            [shared_ready](std::expected<void, std::string> installed) { (*shared_ready)(std::move(installed)); });
+      }).get());
   if (FAILED(started)) {
     (*shared_ready)(std::unexpected("the web view could not be created (" + hresult_text(started) + ")"));
   }
@@ -221,8 +221,7 @@ void WebviewHost::listen(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(Handler
 
 void WebviewHost::subscribe() {
   listen(&ICoreWebView2::add_ContentLoading, [](WebviewHost& host, auto&) { host.on_content_loading(); });
-  listen(&ICoreWebView2::add_NavigationCompleted,
-         [](WebviewHost& host, auto&) { host.on_navigation_completed(); });
+  listen(&ICoreWebView2::add_NavigationCompleted, [](WebviewHost& host, auto&) { host.on_navigation_completed(); });
   listen(&ICoreWebView2::add_SourceChanged, [](WebviewHost& host, ICoreWebView2SourceChangedEventArgs& args) {
     BOOL new_document = TRUE;
     args.get_IsNewDocument(&new_document);
@@ -279,12 +278,11 @@ void WebviewHost::install_document_script(Installed installed) {
   auto shared_installed = shared_state<Installed>(std::move(installed));
   const HRESULT started = webview_->AddScriptToExecuteOnDocumentCreated(
       script.c_str(),
-      make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-          [shared_installed](HRESULT result, LPCWSTR) {
-            finish(*shared_installed, FAILED(result) ? std::expected<void, std::string>(script_not_installed(result))
-                                                     : std::expected<void, std::string>{});
-          })
-          .get());
+      make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>([shared_installed](HRESULT result,
+                                                                                                        LPCWSTR) {
+        finish(*shared_installed, FAILED(result) ? std::expected<void, std::string>(script_not_installed(result))
+                                                 : std::expected<void, std::string>{});
+      }).get());
   if (FAILED(started)) finish(*shared_installed, script_not_installed(started));
 }
 

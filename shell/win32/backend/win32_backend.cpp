@@ -24,8 +24,8 @@ std::expected<std::unique_ptr<Win32Backend>, std::string> Win32Backend::open() {
     return std::unexpected(std::string{"the main thread cannot join a single-threaded COM apartment"});
   }
   if (!backend->tasks_.valid()) {
-    return std::unexpected("the event loop's task window cannot be created (error " +
-                           std::to_string(GetLastError()) + ")");
+    return std::unexpected("the event loop's task window cannot be created (error " + std::to_string(GetLastError()) +
+                           ")");
   }
   return backend;
 }

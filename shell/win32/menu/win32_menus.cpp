@@ -75,9 +75,9 @@ std::expected<void, std::string> Win32Menus::popup(const menus::NativeMenu& menu
   SetForegroundWindow(window_);
   open_context_menu_ = context.get();
   const std::weak_ptr<char> alive = alive_;
-  const UINT command = static_cast<UINT>(TrackPopupMenuEx(
-      context->handle(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, point.x,
-      point.y, window_, nullptr));
+  const UINT command = static_cast<UINT>(
+      TrackPopupMenuEx(context->handle(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                       point.x, point.y, window_, nullptr));
   if (alive.expired()) {
     return {};  // this object went while the menu was open; `context` is ours alone
   }

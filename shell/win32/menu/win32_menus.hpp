@@ -30,7 +30,8 @@ class Win32Menus final : public menus::NativeMenus {
   [[nodiscard]] std::expected<void, std::string> set_menu_bar(const menus::NativeMenu& menu) override;
   void remove_menu_bar() override;
   // `at` is relative to the window's client area, which the web view fills.
-  [[nodiscard]] std::expected<void, std::string> popup(const menus::NativeMenu& menu, std::optional<LogicalPosition> at) override;
+  [[nodiscard]] std::expected<void, std::string> popup(const menus::NativeMenu& menu,
+                                                       std::optional<LogicalPosition> at) override;
   void close_popup() override;
   void update_item(const menus::NativeItem& item) override;
 

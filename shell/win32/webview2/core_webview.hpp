@@ -14,17 +14,17 @@ struct ICoreWebView2 : IUnknown {
   // 4: URI of the top-level document; CoTaskMemFree.
   virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) = 0;
   virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) = 0;  // 5
-  CORVEL_WV2_UNUSED_SLOT(NavigateToString);                      // 6
-  CORVEL_WV2_UNUSED_SLOT(add_NavigationStarting);                // 7
-  CORVEL_WV2_UNUSED_SLOT(remove_NavigationStarting);             // 8
+  CORVEL_WV2_UNUSED_SLOT(NavigateToString);                     // 6
+  CORVEL_WV2_UNUSED_SLOT(add_NavigationStarting);               // 7
+  CORVEL_WV2_UNUSED_SLOT(remove_NavigationStarting);            // 8
   virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
                                                        EventRegistrationToken* token) = 0;  // 9
   CORVEL_WV2_UNUSED_SLOT(remove_ContentLoading);                                            // 10
   virtual HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler,
                                                       EventRegistrationToken* token) = 0;  // 11
   CORVEL_WV2_UNUSED_SLOT(remove_SourceChanged);                                            // 12
-  CORVEL_WV2_UNUSED_SLOT(add_HistoryChanged);                                               // 13
-  CORVEL_WV2_UNUSED_SLOT(remove_HistoryChanged);                                            // 14
+  CORVEL_WV2_UNUSED_SLOT(add_HistoryChanged);                                              // 13
+  CORVEL_WV2_UNUSED_SLOT(remove_HistoryChanged);                                           // 14
   virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
                                                             EventRegistrationToken* token) = 0;  // 15
   CORVEL_WV2_UNUSED_SLOT(remove_NavigationCompleted);                                            // 16
@@ -48,8 +48,8 @@ struct ICoreWebView2 : IUnknown {
   // 29: runs in the current top-level document without waiting.
   virtual HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR java_script,
                                                   ICoreWebView2ExecuteScriptCompletedHandler* handler) = 0;
-  CORVEL_WV2_UNUSED_SLOT(CapturePreview);                                                 // 30
-  virtual HRESULT STDMETHODCALLTYPE Reload() = 0;                                        // 31
+  CORVEL_WV2_UNUSED_SLOT(CapturePreview);                                                       // 30
+  virtual HRESULT STDMETHODCALLTYPE Reload() = 0;                                               // 31
   virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR web_message_as_json) = 0;      // 32
   virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR web_message_as_string) = 0;  // 33
   virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
@@ -71,7 +71,7 @@ struct ICoreWebView2 : IUnknown {
   CORVEL_WV2_UNUSED_SLOT(get_DocumentTitle);                                                    // 48
   CORVEL_WV2_UNUSED_SLOT(AddHostObjectToScript);                                                // 49
   CORVEL_WV2_UNUSED_SLOT(RemoveHostObjectFromScript);                                           // 50
-  virtual HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() = 0;                                  // 51
+  virtual HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() = 0;                                   // 51
   CORVEL_WV2_UNUSED_SLOT(add_ContainsFullScreenElementChanged);                                 // 52
   CORVEL_WV2_UNUSED_SLOT(remove_ContainsFullScreenElementChanged);                              // 53
   CORVEL_WV2_UNUSED_SLOT(get_ContainsFullScreenElement);                                        // 54
@@ -91,24 +91,24 @@ struct ICoreWebView2 : IUnknown {
 // Every setting defaults to TRUE.
 struct ICoreWebView2Settings : IUnknown {
   static constexpr GUID iid = guid("e562e4f0-d7fa-43ac-8d71-c05150499f00");
-  CORVEL_WV2_UNUSED_SLOT(get_IsScriptEnabled);                                          // 3
-  virtual HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL enabled) = 0;             // 4
-  CORVEL_WV2_UNUSED_SLOT(get_IsWebMessageEnabled);                                      // 5
-  virtual HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) = 0;         // 6
-  CORVEL_WV2_UNUSED_SLOT(get_AreDefaultScriptDialogsEnabled);                           // 7
-  CORVEL_WV2_UNUSED_SLOT(put_AreDefaultScriptDialogsEnabled);                           // 8
-  CORVEL_WV2_UNUSED_SLOT(get_IsStatusBarEnabled);                                       // 9
-  virtual HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL enabled) = 0;          // 10
-  CORVEL_WV2_UNUSED_SLOT(get_AreDevToolsEnabled);                                       // 11
-  virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;          // 12
-  CORVEL_WV2_UNUSED_SLOT(get_AreDefaultContextMenusEnabled);                            // 13
-  CORVEL_WV2_UNUSED_SLOT(put_AreDefaultContextMenusEnabled);                            // 14
-  CORVEL_WV2_UNUSED_SLOT(get_AreHostObjectsAllowed);                                    // 15
-  CORVEL_WV2_UNUSED_SLOT(put_AreHostObjectsAllowed);                                    // 16
-  CORVEL_WV2_UNUSED_SLOT(get_IsZoomControlEnabled);                                     // 17
-  virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;        // 18
-  CORVEL_WV2_UNUSED_SLOT(get_IsBuiltInErrorPageEnabled);                                // 19
-  CORVEL_WV2_UNUSED_SLOT(put_IsBuiltInErrorPageEnabled);                                // 20
+  CORVEL_WV2_UNUSED_SLOT(get_IsScriptEnabled);                                   // 3
+  virtual HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL enabled) = 0;       // 4
+  CORVEL_WV2_UNUSED_SLOT(get_IsWebMessageEnabled);                               // 5
+  virtual HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) = 0;   // 6
+  CORVEL_WV2_UNUSED_SLOT(get_AreDefaultScriptDialogsEnabled);                    // 7
+  CORVEL_WV2_UNUSED_SLOT(put_AreDefaultScriptDialogsEnabled);                    // 8
+  CORVEL_WV2_UNUSED_SLOT(get_IsStatusBarEnabled);                                // 9
+  virtual HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL enabled) = 0;    // 10
+  CORVEL_WV2_UNUSED_SLOT(get_AreDevToolsEnabled);                                // 11
+  virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;    // 12
+  CORVEL_WV2_UNUSED_SLOT(get_AreDefaultContextMenusEnabled);                     // 13
+  CORVEL_WV2_UNUSED_SLOT(put_AreDefaultContextMenusEnabled);                     // 14
+  CORVEL_WV2_UNUSED_SLOT(get_AreHostObjectsAllowed);                             // 15
+  CORVEL_WV2_UNUSED_SLOT(put_AreHostObjectsAllowed);                             // 16
+  CORVEL_WV2_UNUSED_SLOT(get_IsZoomControlEnabled);                              // 17
+  virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;  // 18
+  CORVEL_WV2_UNUSED_SLOT(get_IsBuiltInErrorPageEnabled);                         // 19
+  CORVEL_WV2_UNUSED_SLOT(put_IsBuiltInErrorPageEnabled);                         // 20
  protected:
   ~ICoreWebView2Settings() = default;
 };
@@ -116,7 +116,7 @@ struct ICoreWebView2Settings : IUnknown {
 // Asked for only when a window declares a user agent of its own.
 struct ICoreWebView2Settings2 : ICoreWebView2Settings {
   static constexpr GUID iid = guid("ee9a0f68-f46c-4e32-ac23-ef8cac224d2a");
-  CORVEL_WV2_UNUSED_SLOT(get_UserAgent);                                // 21
+  CORVEL_WV2_UNUSED_SLOT(get_UserAgent);                               // 21
   virtual HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) = 0;  // 22
  protected:
   ~ICoreWebView2Settings2() = default;
@@ -126,6 +126,7 @@ struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler : IUnkno
   static constexpr GUID iid = guid("b99369f3-9b11-47b5-bc6f-8e7895fcea17");
   // `id` names the added script.
   virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT error_code, LPCWSTR id) = 0;
+
  protected:
   ~ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler() = default;
 };
@@ -134,6 +135,7 @@ struct ICoreWebView2ExecuteScriptCompletedHandler : IUnknown {
   static constexpr GUID iid = guid("49511172-cc67-4bca-9923-137112f4c4cc");
   // `result_as_json` is the script's result as JSON text.
   virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT error_code, LPCWSTR result_as_json) = 0;
+
  protected:
   ~ICoreWebView2ExecuteScriptCompletedHandler() = default;
 };

@@ -24,6 +24,7 @@ struct ICoreWebView2SourceChangedEventArgs : IUnknown {
   // 3: FALSE when the URL changed within the same document (history API,
   // fragment).
   virtual HRESULT STDMETHODCALLTYPE get_IsNewDocument(BOOL* is_new_document) = 0;
+
  protected:
   ~ICoreWebView2SourceChangedEventArgs() = default;
 };
@@ -46,6 +47,7 @@ struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
   // 5: fails with E_INVALIDARG when the page posted something else than a
   // string.
   virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* message) = 0;
+
  protected:
   ~ICoreWebView2WebMessageReceivedEventArgs() = default;
 };
@@ -87,8 +89,8 @@ struct ICoreWebView2WebResourceResponse : IUnknown {
 
 struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
   static constexpr GUID iid = guid("453e667f-12c7-49d4-be6d-ddbe7956f57a");
-  virtual HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) = 0;  // 3
-  CORVEL_WV2_UNUSED_SLOT(get_Response);                                                          // 4
+  virtual HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) = 0;    // 3
+  CORVEL_WV2_UNUSED_SLOT(get_Response);                                                            // 4
   virtual HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) = 0;  // 5
   CORVEL_WV2_UNUSED_SLOT(GetDeferral);                                                             // 6
   CORVEL_WV2_UNUSED_SLOT(get_ResourceContext);                                                     // 7
@@ -103,10 +105,10 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
   CORVEL_WV2_UNUSED_SLOT(get_NewWindow);                       // 5
   // 6: TRUE without a new window means no window opens at all.
   virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
-  CORVEL_WV2_UNUSED_SLOT(get_Handled);           // 7
-  CORVEL_WV2_UNUSED_SLOT(get_IsUserInitiated);   // 8
-  CORVEL_WV2_UNUSED_SLOT(GetDeferral);           // 9
-  CORVEL_WV2_UNUSED_SLOT(get_WindowFeatures);    // 10
+  CORVEL_WV2_UNUSED_SLOT(get_Handled);          // 7
+  CORVEL_WV2_UNUSED_SLOT(get_IsUserInitiated);  // 8
+  CORVEL_WV2_UNUSED_SLOT(GetDeferral);          // 9
+  CORVEL_WV2_UNUSED_SLOT(get_WindowFeatures);   // 10
  protected:
   ~ICoreWebView2NewWindowRequestedEventArgs() = default;
 };
@@ -121,6 +123,7 @@ struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
   CORVEL_WV2_UNUSED_SLOT(get_Handled);            // 7
   // 8: TRUE keeps the key from the page and from the runtime's own handling.
   virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+
  protected:
   ~ICoreWebView2AcceleratorKeyPressedEventArgs() = default;
 };
@@ -130,6 +133,7 @@ struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
 struct ICoreWebView2ContentLoadingEventHandler : IUnknown {
   static constexpr GUID iid = guid("364471e7-f2be-4910-bdba-d72077d51c4b");
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) = 0;
+
  protected:
   ~ICoreWebView2ContentLoadingEventHandler() = default;
 };
@@ -137,22 +141,23 @@ struct ICoreWebView2ContentLoadingEventHandler : IUnknown {
 struct ICoreWebView2SourceChangedEventHandler : IUnknown {
   static constexpr GUID iid = guid("3c067f9f-5388-4772-8b48-79f7ef1ab37c");
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2SourceChangedEventArgs* args) = 0;
+
  protected:
   ~ICoreWebView2SourceChangedEventHandler() = default;
 };
 
 struct ICoreWebView2NavigationCompletedEventHandler : IUnknown {
   static constexpr GUID iid = guid("d33a35bf-1c49-4f98-93ab-006e0533fe1c");
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
-                                           ICoreWebView2NavigationCompletedEventArgs* args) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) = 0;
+
  protected:
   ~ICoreWebView2NavigationCompletedEventHandler() = default;
 };
 
 struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
   static constexpr GUID iid = guid("57213f19-00e6-49fa-8e07-898ea01ecbd2");
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
-                                           ICoreWebView2WebMessageReceivedEventArgs* args) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) = 0;
+
  protected:
   ~ICoreWebView2WebMessageReceivedEventHandler() = default;
 };
@@ -160,14 +165,15 @@ struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
 struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
   static constexpr GUID iid = guid("79e0aea4-990b-42d9-aa1d-0fcc2e5bc7f1");
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) = 0;
+
  protected:
   ~ICoreWebView2ProcessFailedEventHandler() = default;
 };
 
 struct ICoreWebView2WebResourceRequestedEventHandler : IUnknown {
   static constexpr GUID iid = guid("ab00b74c-15f1-4646-80e8-e76341d25d71");
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
-                                           ICoreWebView2WebResourceRequestedEventArgs* args) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebResourceRequestedEventArgs* args) = 0;
+
  protected:
   ~ICoreWebView2WebResourceRequestedEventHandler() = default;
 };
@@ -175,6 +181,7 @@ struct ICoreWebView2WebResourceRequestedEventHandler : IUnknown {
 struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
   static constexpr GUID iid = guid("d4c185fe-c81c-4989-97af-2d3fa7ab5651");
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
+
  protected:
   ~ICoreWebView2NewWindowRequestedEventHandler() = default;
 };
@@ -184,6 +191,7 @@ struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
   static constexpr GUID iid = guid("b29c7e28-fa79-41a8-8e44-65811c76dcb2");
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller* sender,
                                            ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
+
  protected:
   ~ICoreWebView2AcceleratorKeyPressedEventHandler() = default;
 };

@@ -17,8 +17,7 @@ enum class Wildcard { allowed, refused };
 enum class Form { text, text_or_number };
 
 // The value of one policy for this process, or nothing.
-std::optional<std::wstring> policy(const LoaderSystem& system, const std::wstring& name, Wildcard wildcard,
-                                   Form form) {
+std::optional<std::wstring> policy(const LoaderSystem& system, const std::wstring& name, Wildcard wildcard, Form form) {
   std::vector<std::wstring> ids = system.application_ids();
   if (wildcard == Wildcard::allowed) ids.emplace_back(L"*");
   for (const RegistryRoot root : {RegistryRoot::local_machine, RegistryRoot::current_user}) {

@@ -10,9 +10,9 @@ namespace corvel::shell::win32::webview2 {
 // `check_running_instance`: forward to a different runtime already running
 // for the same user data folder instead of failing. `runtime_type`: see
 // RuntimeKind. `options` is queried for ICoreWebView2EnvironmentOptions.
-using CreateEnvironmentExport = HRESULT(STDMETHODCALLTYPE*)(
-    bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+using CreateEnvironmentExport =
+    HRESULT(STDMETHODCALLTYPE*)(bool check_running_instance, int runtime_type, PCWSTR user_data_folder,
+                                IUnknown* options, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
 inline constexpr char create_environment_export_name[] = "CreateWebViewEnvironmentWithOptionsInternal";
 

@@ -62,9 +62,7 @@ std::wstring last_component(std::wstring folder) {
   return slash == std::wstring::npos ? folder : folder.substr(slash + 1);
 }
 
-bool old_enough(const std::optional<RuntimeVersion>& version) {
-  return version && *version >= minimum_runtime_version;
-}
+bool old_enough(const std::optional<RuntimeVersion>& version) { return version && *version >= minimum_runtime_version; }
 
 std::expected<RuntimeChoice, HRESULT> fixed_runtime(const std::wstring& folder, const LoaderSystem& system) {
   const std::wstring resolved = resolve_against_executable(folder, system);
@@ -88,8 +86,8 @@ std::optional<RuntimeChoice> installed_runtime(const Channel& channel, const Ins
                                                const LoaderSystem& system) {
   const std::wstring app_id = channel.updater_app_id;
   // Installed when the updater records a real version for it.
-  const auto pv = system.registry_text(install.root, install.view,
-                                       L"Software\\Microsoft\\EdgeUpdate\\Clients\\" + app_id, L"pv");
+  const auto pv =
+      system.registry_text(install.root, install.view, L"Software\\Microsoft\\EdgeUpdate\\Clients\\" + app_id, L"pv");
   if (!pv || pv->empty() || *pv == L"0.0.0.0") return std::nullopt;
   // The version folder; its name is the version in it.
   const auto folder = system.registry_text(install.root, install.view,

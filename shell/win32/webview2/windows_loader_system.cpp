@@ -105,8 +105,8 @@ std::optional<std::wstring> WindowsLoaderSystem::registry_text(RegistryRoot root
 }
 
 std::optional<std::uint32_t> WindowsLoaderSystem::registry_number(RegistryRoot root, RegistryView view,
-                                                                   const std::wstring& key,
-                                                                   const std::wstring& value) const {
+                                                                  const std::wstring& key,
+                                                                  const std::wstring& value) const {
   const auto raw = read_value(root, view, key, value);
   if (!raw || raw->type != REG_DWORD || raw->bytes.size() != sizeof(DWORD)) return std::nullopt;
   DWORD number = 0;

@@ -69,8 +69,8 @@ shell::AppContext build_app_context(const ProductSettings& settings, shell::Asse
       .package = {std::string(settings.product_name), std::move(*version), std::string(settings.authors),
                   std::string(settings.description), std::string(settings.package_name)},
       .extra_page_scripts = {},
-      .default_window_icon = shell::RgbaImage{default_window_icon_pixels(), default_window_icon_width,
-                                              default_window_icon_height},
+      .default_window_icon =
+          shell::RgbaImage{default_window_icon_pixels(), default_window_icon_width, default_window_icon_height},
       .app_icon = std::nullopt,
       .access = std::move(access),
       .assets = assets,

@@ -20,9 +20,8 @@ MachineIdResult read_machine_id_file(const std::filesystem::path& path) {
   // file, never an exception out of the page-load hook.
   const auto bytes = files::read_file(path.string(), max_machine_id_file_bytes);
   if (!bytes) {
-    return std::unexpected(MachineIdError{bytes.error().failure == files::ReadFailure::not_found
-                                              ? hresult_file_not_found
-                                              : hresult_invalid_data});
+    return std::unexpected(MachineIdError{
+        bytes.error().failure == files::ReadFailure::not_found ? hresult_file_not_found : hresult_invalid_data});
   }
   return machine_id_from_file_data(std::as_bytes(std::span{*bytes}));
 }

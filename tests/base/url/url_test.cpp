@@ -27,9 +27,9 @@ TEST(Url, ParsesAgainstABase) {
 }
 
 TEST(Url, ReportsErrorsWithoutThrowing) {
-  for (const std::string_view bad : {"", "relative/path", "http://", "https://exa mple.com/", "http://[::1/",
-                                     "http://host:65536/", "http://host:12a/", "http://xn--a/", "http://1.2.3.256/",
-                                     "http://0x100000000/", "https://\xff\xfe/"}) {
+  for (const std::string_view bad :
+       {"", "relative/path", "http://", "https://exa mple.com/", "http://[::1/", "http://host:65536/",
+        "http://host:12a/", "http://xn--a/", "http://1.2.3.256/", "http://0x100000000/", "https://\xff\xfe/"}) {
     const auto url = Url::parse(bad);
     EXPECT_FALSE(url.has_value()) << bad;
     if (!url) {
@@ -60,13 +60,11 @@ TEST(Url, ComparesOrigins) {
     std::string_view url;
     bool same;
   };
-  for (const Case& c : {Case{"https://zovudaveziva.example/deep/path?q#f", true},
-                        Case{"https://ZOVUDAVEZIVA.example:443/", true},
-                        Case{"http://zovudaveziva.example/", false},
-                        Case{"https://zovudaveziva.example:8443/", false},
-                        Case{"https://www.zovudaveziva.example/", false},
-                        Case{"blob:https://zovudaveziva.example/uuid", true},
-                        Case{"data:text/plain,x", false}}) {
+  for (const Case& c :
+       {Case{"https://zovudaveziva.example/deep/path?q#f", true}, Case{"https://ZOVUDAVEZIVA.example:443/", true},
+        Case{"http://zovudaveziva.example/", false}, Case{"https://zovudaveziva.example:8443/", false},
+        Case{"https://www.zovudaveziva.example/", false}, Case{"blob:https://zovudaveziva.example/uuid", true},
+        Case{"data:text/plain,x", false}}) {
     EXPECT_EQ(app.is_same_origin(Url::parse(c.url).value()), c.same) << c.url;
   }
   const Url opaque = Url::parse("data:,x").value();
@@ -98,8 +96,7 @@ TEST(Url, ProtocolSetterToFileDropsTheHostLocalhost) {
     const char* before;
     const char* after;
   };
-  for (const Case& c : {Case{"wss://localhost//file", "file:////file"},
-                        Case{"http://LocalHost/a?q#f", "file:///a?q#f"},
+  for (const Case& c : {Case{"wss://localhost//file", "file:////file"}, Case{"http://LocalHost/a?q#f", "file:///a?q#f"},
                         Case{"http://example.net/a", "file://example.net/a"}}) {
     Url url = Url::parse(c.before).value();
     url.set_protocol("file");
@@ -198,7 +195,9 @@ TEST(Idna, DomainToAsciiAndBack) {
     EXPECT_EQ(*ascii, c.ascii);
   }
   EXPECT_EQ(domain_to_unicode("xn--bcher-kva.example"), "bücher.example");
-  EXPECT_FALSE(domain_to_ascii("a\xe2\x80\x8d" "b").has_value());  // ZWJ without a virama
+  EXPECT_FALSE(domain_to_ascii("a\xe2\x80\x8d"
+                               "b")
+                   .has_value());  // ZWJ without a virama
   EXPECT_FALSE(domain_to_ascii("").has_value());
   // Strict mode adds the STD3 ASCII rules and DNS lengths.
   EXPECT_TRUE(domain_to_ascii("a_b.example").has_value());

@@ -71,11 +71,17 @@ void compare(std::string& failure, std::string_view what, std::string_view actua
 std::string compare_getters(const Url& url, const json& expected) {
   std::string failure;
   const std::map<std::string, std::string> getters = {
-      {"href", url.href()},       {"origin", url.origin()},   {"protocol", url.protocol()},
-      {"username", std::string(url.username())},           {"password", std::string(url.password())},
-      {"host", url.host()},       {"hostname", std::string(url.hostname())},
-      {"port", url.port()},       {"pathname", std::string(url.pathname())},
-      {"search", url.search()},   {"hash", url.hash()},
+      {"href", url.href()},
+      {"origin", url.origin()},
+      {"protocol", url.protocol()},
+      {"username", std::string(url.username())},
+      {"password", std::string(url.password())},
+      {"host", url.host()},
+      {"hostname", std::string(url.hostname())},
+      {"port", url.port()},
+      {"pathname", std::string(url.pathname())},
+      {"search", url.search()},
+      {"hash", url.hash()},
   };
   for (const auto& [key, value] : expected.items()) {
     const auto getter = getters.find(key);
@@ -144,17 +150,28 @@ TEST(UrlWpt, UrlTestData) {
 }
 
 void apply_setter(Url& url, const std::string& attribute, const std::string& value) {
-  if (attribute == "protocol") url.set_protocol(value);
-  else if (attribute == "username") url.set_username(value);
-  else if (attribute == "password") url.set_password(value);
-  else if (attribute == "host") url.set_host(value);
-  else if (attribute == "hostname") url.set_hostname(value);
-  else if (attribute == "port") url.set_port(value);
-  else if (attribute == "pathname") url.set_pathname(value);
-  else if (attribute == "search") url.set_search(value);
-  else if (attribute == "hash") url.set_hash(value);
-  else if (attribute == "href") (void)url.set_href(value);
-  else ADD_FAILURE() << "unknown attribute " << attribute;
+  if (attribute == "protocol")
+    url.set_protocol(value);
+  else if (attribute == "username")
+    url.set_username(value);
+  else if (attribute == "password")
+    url.set_password(value);
+  else if (attribute == "host")
+    url.set_host(value);
+  else if (attribute == "hostname")
+    url.set_hostname(value);
+  else if (attribute == "port")
+    url.set_port(value);
+  else if (attribute == "pathname")
+    url.set_pathname(value);
+  else if (attribute == "search")
+    url.set_search(value);
+  else if (attribute == "hash")
+    url.set_hash(value);
+  else if (attribute == "href")
+    (void)url.set_href(value);
+  else
+    ADD_FAILURE() << "unknown attribute " << attribute;
 }
 
 TEST(UrlWpt, SettersTests) {

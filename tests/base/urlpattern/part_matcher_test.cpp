@@ -18,8 +18,8 @@ namespace {
 std::expected<std::string, std::string> keep(std::string_view text) { return std::string(text); }
 
 std::string random_pattern(std::mt19937& random) {
-  static const char* pieces[] = {"a", "b", "/", ".", "ab", ":x", ":y", "*", "(.*)", "{a}", "{/:z}", "{:w.}",
-                                 "{.*}", "{ab:v}", "{/*}"};
+  static const char* pieces[] = {"a",    "b",   "/",     ".",     "ab",   ":x",     ":y",  "*",
+                                 "(.*)", "{a}", "{/:z}", "{:w.}", "{.*}", "{ab:v}", "{/*}"};
   static const char* modifiers[] = {"", "", "", "?", "*", "+"};
   std::string pattern;
   const int count = std::uniform_int_distribution<int>(1, 4)(random);
@@ -31,7 +31,8 @@ std::string random_pattern(std::mt19937& random) {
     }
     pattern += piece;
     const bool can_modify = piece.front() == ':' || piece.front() == '{' || piece == "*" || piece == "(.*)";
-    if (can_modify) pattern += modifiers[std::uniform_int_distribution<std::size_t>(0, std::size(modifiers) - 1)(random)];
+    if (can_modify)
+      pattern += modifiers[std::uniform_int_distribution<std::size_t>(0, std::size(modifiers) - 1)(random)];
   }
   return pattern;
 }
@@ -40,7 +41,8 @@ std::string random_input(std::mt19937& random) {
   static const char* pieces[] = {"a", "b", "/", ".", "ab", "A", "\n", "\xC3\xA9"};
   std::string input;
   const int count = std::uniform_int_distribution<int>(0, 7)(random);
-  for (int i = 0; i < count; ++i) input += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+  for (int i = 0; i < count; ++i)
+    input += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
   return input;
 }
 

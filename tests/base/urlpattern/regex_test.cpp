@@ -133,10 +133,10 @@ TEST(Regex, CaseInsensitiveClassesMatchEveryCaseVariant) {
 
 TEST(Regex, RefusesWhatItDoesNotSupportOrWhatIsInvalid) {
   const char* refused[] = {
-      "(?=a)",     "(?!a)",  "(?<=a)", "(?<!a)", "(a)\\1",  "\\k<x>",   "\\p{L}",  "[\\q{ab}]", "(?i:a)",
-      "\\m",       "a{",     "a{2,1}", "*a",     "a**",     "(a",      "a)",      "[a",       "]",
-      "}",         "[a-]",   "[a-\\d]", "[z-a]", "[a&&&b]", "[a--b&&c]", "[ab--c]", "[(]",      "\\",
-      "\\c1",      "\\x4",   "\\u{110000}", "\\01", "^*", "[a&&b--c]", "[!!]",
+      "(?=a)", "(?!a)", "(?<=a)",      "(?<!a)", "(a)\\1",  "\\k<x>",    "\\p{L}",  "[\\q{ab}]", "(?i:a)",
+      "\\m",   "a{",    "a{2,1}",      "*a",     "a**",     "(a",        "a)",      "[a",        "]",
+      "}",     "[a-]",  "[a-\\d]",     "[z-a]",  "[a&&&b]", "[a--b&&c]", "[ab--c]", "[(]",       "\\",
+      "\\c1",  "\\x4",  "\\u{110000}", "\\01",   "^*",      "[a&&b--c]", "[!!]",
   };
   for (const char* pattern : refused) {
     EXPECT_FALSE(Regex::compile(pattern)) << pattern;
@@ -177,7 +177,9 @@ TEST(Regex, PathologicalPatternsRunInOnePass) {
 TEST(Regex, ReadsMalformedUtf8AsReplacementCharacters) {
   const auto regex = Regex::compile("^a(.)b$");
   ASSERT_TRUE(regex);
-  const std::string input = "a\xFF" "b";
+  const std::string input =
+      "a\xFF"
+      "b";
   const auto captures = regex->exec(input);
   ASSERT_TRUE(captures);
   EXPECT_EQ((*captures)[1]->begin, 1u);

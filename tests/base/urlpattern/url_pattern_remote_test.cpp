@@ -48,8 +48,9 @@ TEST_P(RemotePatternTest, AcceptsEveryPageOfItsOriginAndNothingElse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, RemotePatternTest, testing::Values("https://h.example/*", "https://h.example",
-                                                                       "https://h.example/", "https://h.example/?#"));
+INSTANTIATE_TEST_SUITE_P(Spellings, RemotePatternTest,
+                         testing::Values("https://h.example/*", "https://h.example", "https://h.example/",
+                                         "https://h.example/?#"));
 
 TEST(RemotePattern, WildcardsOnlyWhatIsMissingEmptyOrRoot) {
   const auto pattern = UrlPattern::compile_remote("https://h.example");
@@ -80,11 +81,8 @@ TEST(RemotePattern, TheThreeProductionHostsStayApart) {
     const char* url;
     int accepted_by;  // index into patterns, or -1
   } pages[] = {
-      {"https://h.example/trade", 0},
-      {"https://www.h.example/", 1},
-      {"https://api.h.example/v1/orders?id=7", 2},
-      {"https://cdn.h.example/", -1},
-      {"http://www.h.example/", -1},
+      {"https://h.example/trade", 0}, {"https://www.h.example/", 1}, {"https://api.h.example/v1/orders?id=7", 2},
+      {"https://cdn.h.example/", -1}, {"http://www.h.example/", -1},
   };
   for (const auto& page : pages) {
     const Url url = Url::parse(page.url).value();

@@ -82,7 +82,8 @@ std::string js_string(const json& value) {
 }
 
 bool truthy_string(const json& object, const char* key) {
-  return object.is_object() && object.contains(key) && object[key].is_string() && !object[key].get<std::string>().empty();
+  return object.is_object() && object.contains(key) && object[key].is_string() &&
+         !object[key].get<std::string>().empty();
 }
 
 UrlPatternInit to_init(const json& object) {
@@ -217,8 +218,8 @@ std::string run_entry(const json& entry) {
   if (!pattern) return "constructor failed: " + pattern.error().message;
   const json expected_obj = entry.contains("expected_obj") ? entry["expected_obj"] : json::object();
   for (const auto& [name, component] : components) {
-    const std::string expected = expected_obj.contains(name) ? expected_obj[name].get<std::string>()
-                                                             : default_expected_pattern(entry, name);
+    const std::string expected =
+        expected_obj.contains(name) ? expected_obj[name].get<std::string>() : default_expected_pattern(entry, name);
     if (pattern->component_pattern(component) != expected) {
       failure += std::string(name) + " pattern is \"" + std::string(pattern->component_pattern(component)) +
                  "\", expected \"" + expected + "\"; ";

@@ -72,7 +72,7 @@ TEST(Catalogue, DefaultBundlesListTheirMembersInOrder) {
   EXPECT_EQ(catalogue.at("log").default_bundle->permissions, (std::vector<std::string>{"allow-log"}));
 
   const std::pair<std::string_view, std::size_t> sizes[] = {
-      {"core:app", 8},  {"core:event", 4}, {"core:image", 5},   {"core:menu", 22},  {"core:path", 8},
+      {"core:app", 8},       {"core:event", 4}, {"core:image", 5},   {"core:menu", 22},   {"core:path", 8},
       {"core:resources", 1}, {"core:tray", 12}, {"core:webview", 4}, {"core:window", 28}, {"log", 1}};
   for (const auto& [key, size] : sizes) {
     EXPECT_EQ(catalogue.find(key)->second.default_bundle->permissions.size(), size) << key;

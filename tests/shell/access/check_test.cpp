@@ -61,8 +61,8 @@ TEST_F(AccessCheck, TheProductionHostTakenAsRemoteMatchesTheSecondGrant) {
 
 TEST_F(AccessCheck, RefusesEveryKeyFromOtherPages) {
   for (const std::string_view page : {
-           "http://zovudaveziva.example/",          // the frontend's host, not its scheme
-           "https://zovudaveziva.example:8443/",    // the frontend's host, another port
+           "http://zovudaveziva.example/",        // the frontend's host, not its scheme
+           "https://zovudaveziva.example:8443/",  // the frontend's host, another port
            "https://www.zovudaveziva.example:8443/",
            "https://evil.example/",
            "https://zovudaveziva.example.evil.example/",
@@ -147,10 +147,18 @@ TEST(LabelPatternMatching, PlainPatternsCompareAndWildcardsMatchAsGlobs) {
     bool matches;
   };
   const Case cases[] = {
-      {"main", "main", true},      {"main", "Main", false},     {"main", "main ", false},
-      {"main", "", false},         {"", "", true},              {"", "x", false},
-      {"ma?n", "main", true},      {"main*", "main-2", true},   {"[mn]ain", "nain", true},
-      {"\\*", "*", true},          {"\\*", "x", false},         {"caf\xc3\xa9", "caf\xc3\xa9", true},
+      {"main", "main", true},
+      {"main", "Main", false},
+      {"main", "main ", false},
+      {"main", "", false},
+      {"", "", true},
+      {"", "x", false},
+      {"ma?n", "main", true},
+      {"main*", "main-2", true},
+      {"[mn]ain", "nain", true},
+      {"\\*", "*", true},
+      {"\\*", "x", false},
+      {"caf\xc3\xa9", "caf\xc3\xa9", true},
       {"main*", "main\xff", false},
   };
   for (const Case& c : cases) {
@@ -164,7 +172,10 @@ TEST(LabelPatternMatching, PlainPatternsCompareAndWildcardsMatchAsGlobs) {
 
 TEST(RemotePatterns, PlainHostnamesAreKnownExactly) {
   const GrantDeclaration declarations[] = {GrantDeclaration{
-      {"core:window:allow-title"}, {"main"}, {}, false,
+      {"core:window:allow-title"},
+      {"main"},
+      {},
+      false,
       {"https://h.example/*", "https://*.h.example/*", "https://:sub.h.example/*", "https://h.example:8443/*"}}};
   const AccessAuthority authority = AccessAuthority::resolve(builtin_manifests(), declarations).value();
   const auto& grants = authority.allowed().find("plugin:window|title")->second;
@@ -173,11 +184,12 @@ TEST(RemotePatterns, PlainHostnamesAreKnownExactly) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(std::get<RemotePattern>(grants[i].context).exact_hostname, expected[i]);
 
   const auto applies = [&](std::string_view page) {
-    const auto found = authority.check_command_access("plugin:window|title", "main", "main",
-                                                      RequestOrigin::remote(url(page)));
+    const auto found =
+        authority.check_command_access("plugin:window|title", "main", "main", RequestOrigin::remote(url(page)));
     std::vector<std::size_t> indices;
     if (found) {
-      for (const CommandGrant* grant : found->items()) indices.push_back(static_cast<std::size_t>(grant - grants.data()));
+      for (const CommandGrant* grant : found->items())
+        indices.push_back(static_cast<std::size_t>(grant - grants.data()));
     }
     return indices;
   };

@@ -22,14 +22,14 @@ TEST(AssetRequest, FallbacksAreTriedInOrder) {
   };
   const Case cases[] = {
       {"/app.js", "app.js"},
-      {"/about", "about.html"},          // path + ".html"
+      {"/about", "about.html"},  // path + ".html"
       {"/about.html", "about.html"},
-      {"/docs", "docs/index.html"},      // path + "/index.html"
+      {"/docs", "docs/index.html"},  // path + "/index.html"
       {"/docs/", "docs/index.html"},
-      {"/page", "page"},                 // the exact path wins over path + ".html"
-      {"/", "index.html"},               // last resort
+      {"/page", "page"},    // the exact path wins over path + ".html"
+      {"/", "index.html"},  // last resort
       {"/no/such/page", "index.html"},
-      {"/about/", "index.html"},         // "about/.html" and "about/index.html" do not exist
+      {"/about/", "index.html"},  // "about/.html" and "about/index.html" do not exist
   };
   for (const auto& [request, found_as] : cases) {
     const auto answer = resolve_asset_request(testing::site, request);

@@ -12,12 +12,26 @@ namespace {
 constexpr std::array<TableEntry<int>, 40> many_entries() {
   std::array<TableEntry<int>, 40> entries{};
   constexpr std::string_view names[] = {
-      "a",          "b",          "index.html", "index.htm",  "index.html/", "assets/a.js", "assets/b.js",
-      "assets/c.js", "assets/d.js", "assets/e.js", "assets/f.js", "assets/g.js", "assets/h.js", "assets/i.js",
-      "img/1.png",  "img/2.png",  "img/3.png",  "img/4.png",  "img/5.png",   "img/6.png",   "img/7.png",
-      "img/8.png",  "img/9.png",  "docs/a",     "docs/b",     "docs/c",      "docs/d",      "docs/e",
-      "x",          "xx",         "xxx",        "xxxx",       "xxxxx",       "",            "ä.html",
-      "A",          "B",          "INDEX.HTML", "z/z/z/z",    "z/z/z",
+      "a",           "b",
+      "index.html",  "index.htm",
+      "index.html/", "assets/a.js",
+      "assets/b.js", "assets/c.js",
+      "assets/d.js", "assets/e.js",
+      "assets/f.js", "assets/g.js",
+      "assets/h.js", "assets/i.js",
+      "img/1.png",   "img/2.png",
+      "img/3.png",   "img/4.png",
+      "img/5.png",   "img/6.png",
+      "img/7.png",   "img/8.png",
+      "img/9.png",   "docs/a",
+      "docs/b",      "docs/c",
+      "docs/d",      "docs/e",
+      "x",           "xx",
+      "xxx",         "xxxx",
+      "xxxxx",       "",
+      "ä.html",      "A",
+      "B",           "INDEX.HTML",
+      "z/z/z/z",     "z/z/z",
   };
   for (std::size_t i = 0; i < entries.size(); ++i) {
     entries[i] = {names[i], static_cast<int>(i)};

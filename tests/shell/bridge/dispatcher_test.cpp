@@ -135,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{app_page, "main", "plugin:app|bundle_type", no_args, nullptr},
         Case{app_page, "main", "plugin:app|supports_multiple_windows", no_args, true},
         Case{app_page, "main", "plugin:app|register_listener", Json{{"event", "back"}, {"handler", 3}}, nullptr},
-        Case{app_page, "main", "plugin:app|remove_listener", no_args,
-             error("invalid args: \"event\" is missing")}));
+        Case{app_page, "main", "plugin:app|remove_listener", no_args, error("invalid args: \"event\" is missing")}));
 
 TEST_F(BridgeDispatch, ToggleMaximizeActsOnlyOnAWindowThatAllowsIt) {
   answer({app_page, "main", "plugin:window|internal_toggle_maximize", no_args, nullptr});
@@ -191,8 +190,8 @@ TEST(BridgeGrants, TheModuleReceivesTheGrantsOfItsCheck) {
   };
   const GrantCase cases[] = {
       {"https://x.test/", Seen{"app", "version", {0}, {}, {}}},
-      {"https://www.x.test/a", Seen{"app", "version", {1, 2}, {{R"({"path":"$APPDATA/*"})"}},
-                                    {{R"({"path":"$APPDATA/secret"})"}}}},
+      {"https://www.x.test/a",
+       Seen{"app", "version", {1, 2}, {{R"({"path":"$APPDATA/*"})"}}, {{R"({"path":"$APPDATA/secret"})"}}}},
       {"https://other.x.test/", std::nullopt},
   };
   testing::FakeCaller caller;
@@ -212,8 +211,7 @@ TEST(BridgeGrants, TheModuleReceivesTheGrantsOfItsCheck) {
       }
       return "ran";
     };
-    const Json answer =
-        Json::parse(answer_message({body, c.page, "main", "main"}, {authority, rules, record}, scope));
+    const Json answer = Json::parse(answer_message({body, c.page, "main", "main"}, {authority, rules, record}, scope));
     EXPECT_EQ(answer["ok"], c.seen.has_value()) << c.page;
     ASSERT_EQ(seen.has_value(), c.seen.has_value()) << c.page;
     if (!seen) continue;

@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"{\"id\":1,\"key\":\"\xc3\x28\"}", 1, not_json},
                       MalformedCase{R"({"id":4,"key":"k","args":"\ud83d"})", 4, not_json},
                       MalformedCase{R"({"key":"k","id":4,"args":"\ud83d"})", std::nullopt, not_json},
-                      MalformedCase{R"({"id":5,"key":"k","args":)" + std::string(64, '[') + std::string(64, ']') + "}", 5,
-                                    not_json},
+                      MalformedCase{R"({"id":5,"key":"k","args":)" + std::string(64, '[') + std::string(64, ']') + "}",
+                                    5, not_json},
                       MalformedCase{std::string(65, '[') + std::string(65, ']'), std::nullopt, not_json},
                       MalformedCase{"[1]", std::nullopt, "malformed request: not a JSON object"},
                       MalformedCase{"\"text\"", std::nullopt, "malformed request: not a JSON object"},
@@ -83,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{R"({"id":1.5,"key":"k"})", std::nullopt, bad_id},
                       MalformedCase{R"({"id":"1","key":"k"})", std::nullopt, bad_id},
                       MalformedCase{R"({"id":9007199254740992,"key":"k"})", std::nullopt, bad_id},
-                      MalformedCase{R"({"id":3})", 3, bad_key},
-                      MalformedCase{R"({"id":3,"key":["k"]})", 3, bad_key}));
+                      MalformedCase{R"({"id":3})", 3, bad_key}, MalformedCase{R"({"id":3,"key":["k"]})", 3, bad_key}));
 
 TEST(BridgeProtocol, NestingUpToTheLimitIsAccepted) {
   const std::string args = std::string(max_request_depth - 1, '[') + std::string(max_request_depth - 1, ']');
@@ -109,9 +108,9 @@ TEST(BridgeProtocol, TooLargeRequestKeepsALeadingId) {
   EXPECT_EQ(id_of(R"({"id":7,"key":")"), 7u);
   EXPECT_EQ(id_of(R"({"id":0})"), 0u);
   EXPECT_EQ(id_of(R"({"id":9007199254740991,)"), 9007199254740991u);
-  for (const std::string_view opening : {R"({"id":9007199254740992,)", R"({"id":07,)", R"({"id":7)",
-                                         R"({"id":-7,)", R"({"id": 7,)", R"({"key":"x","id":7,)",
-                                         R"({"id":12345678901234567,)", R"({"id":,)"}) {
+  for (const std::string_view opening :
+       {R"({"id":9007199254740992,)", R"({"id":07,)", R"({"id":7)", R"({"id":-7,)", R"({"id": 7,)",
+        R"({"key":"x","id":7,)", R"({"id":12345678901234567,)", R"({"id":,)"}) {
     EXPECT_EQ(id_of(opening), std::nullopt) << opening;
   }
 }
@@ -142,8 +141,7 @@ TEST(BridgeProtocol, AFailedAnswerTellsThePageWhatHappenedAndTheLogWhy) {
     std::string_view in_log;
   };
   const Case cases[] = {
-      {thrown([] { throw std::bad_alloc{}; }), "out of memory: the shell could not answer this request",
-       "bad_alloc"},
+      {thrown([] { throw std::bad_alloc{}; }), "out of memory: the shell could not answer this request", "bad_alloc"},
       {thrown([] { (void)Json("text").get<int>(); }), internal, "json.exception.type_error"},
       {thrown([] {
          throw std::filesystem::filesystem_error("cannot open", "/home/ann/.local/share/profile/state",

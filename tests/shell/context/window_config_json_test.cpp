@@ -14,19 +14,67 @@ TEST(WindowConfigJson, DefaultsInDeclaredOrder) {
   const Json json = Json::parse(to_json(WindowConfig{}));
   std::vector<std::string> keys;
   for (const auto& [key, value] : json.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "label", "create", "url", "userAgent", "dragDropEnabled", "center", "x", "y", "width", "height",
-                      "minWidth", "minHeight", "maxWidth", "maxHeight", "preventOverflow", "resizable", "maximizable",
-                      "minimizable", "closable", "title", "fullscreen", "focus", "focusable", "transparent",
-                      "maximized", "visible", "decorations", "alwaysOnBottom", "alwaysOnTop",
-                      "visibleOnAllWorkspaces", "contentProtected", "skipTaskbar", "windowClassname", "theme",
-                      "titleBarStyle", "trafficLightPosition", "hiddenTitle", "acceptFirstMouse",
-                      "tabbingIdentifier", "additionalBrowserArgs", "shadow", "windowEffects", "incognito", "parent",
-                      "proxyUrl", "zoomHotkeysEnabled", "browserExtensionsEnabled", "useHttpsScheme", "devtools",
-                      "backgroundColor", "backgroundThrottling", "javascriptDisabled", "allowLinkPreview",
-                      "disableInputAccessoryView", "dataDirectory", "dataStoreIdentifier", "scrollBarStyle",
-                      "activityName", "createdByActivityName", "requestedBySceneIdentifier",
-                      "generalAutofillEnabled"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"label",
+                                            "create",
+                                            "url",
+                                            "userAgent",
+                                            "dragDropEnabled",
+                                            "center",
+                                            "x",
+                                            "y",
+                                            "width",
+                                            "height",
+                                            "minWidth",
+                                            "minHeight",
+                                            "maxWidth",
+                                            "maxHeight",
+                                            "preventOverflow",
+                                            "resizable",
+                                            "maximizable",
+                                            "minimizable",
+                                            "closable",
+                                            "title",
+                                            "fullscreen",
+                                            "focus",
+                                            "focusable",
+                                            "transparent",
+                                            "maximized",
+                                            "visible",
+                                            "decorations",
+                                            "alwaysOnBottom",
+                                            "alwaysOnTop",
+                                            "visibleOnAllWorkspaces",
+                                            "contentProtected",
+                                            "skipTaskbar",
+                                            "windowClassname",
+                                            "theme",
+                                            "titleBarStyle",
+                                            "trafficLightPosition",
+                                            "hiddenTitle",
+                                            "acceptFirstMouse",
+                                            "tabbingIdentifier",
+                                            "additionalBrowserArgs",
+                                            "shadow",
+                                            "windowEffects",
+                                            "incognito",
+                                            "parent",
+                                            "proxyUrl",
+                                            "zoomHotkeysEnabled",
+                                            "browserExtensionsEnabled",
+                                            "useHttpsScheme",
+                                            "devtools",
+                                            "backgroundColor",
+                                            "backgroundThrottling",
+                                            "javascriptDisabled",
+                                            "allowLinkPreview",
+                                            "disableInputAccessoryView",
+                                            "dataDirectory",
+                                            "dataStoreIdentifier",
+                                            "scrollBarStyle",
+                                            "activityName",
+                                            "createdByActivityName",
+                                            "requestedBySceneIdentifier",
+                                            "generalAutofillEnabled"}));
   EXPECT_EQ(keys.size(), 61u);
 
   EXPECT_EQ(json["label"], "main");
@@ -36,9 +84,9 @@ TEST(WindowConfigJson, DefaultsInDeclaredOrder) {
   EXPECT_EQ(json["height"], 600.0);
   EXPECT_EQ(json["titleBarStyle"], "visible");
   EXPECT_EQ(json["scrollBarStyle"], "default");
-  for (const char* on : {"create", "dragDropEnabled", "resizable", "maximizable", "minimizable", "closable", "focus",
-                         "focusable", "visible", "decorations", "shadow", "allowLinkPreview",
-                         "generalAutofillEnabled"}) {
+  for (const char* on :
+       {"create", "dragDropEnabled", "resizable", "maximizable", "minimizable", "closable", "focus", "focusable",
+        "visible", "decorations", "shadow", "allowLinkPreview", "generalAutofillEnabled"}) {
     EXPECT_EQ(json[on], true) << on;
   }
   std::size_t nulls = 0;
@@ -59,16 +107,22 @@ TEST(WindowConfigJson, WritesEachKindOfValue) {
   };
   const Case cases[] = {
       {[](WindowConfig& c) { c.prevent_overflow = true; }, "preventOverflow", true},
-      {[](WindowConfig& c) { c.prevent_overflow = LogicalSize{10, 20.5}; }, "preventOverflow",
-       Json{{"width", 10.0}, {"height", 20.5}}},
+      {[](WindowConfig& c) {
+         c.prevent_overflow = LogicalSize{10, 20.5};
+       },
+       "preventOverflow", Json{{"width", 10.0}, {"height", 20.5}}},
       {[](WindowConfig& c) { c.x = -3.25; }, "x", -3.25},
       {[](WindowConfig& c) { c.theme = Theme::dark; }, "theme", "dark"},
       {[](WindowConfig& c) { c.title_bar_style = TitleBarStyle::overlay; }, "titleBarStyle", "overlay"},
-      {[](WindowConfig& c) { c.traffic_light_position = LogicalPosition{1, 2}; }, "trafficLightPosition",
-       Json{{"x", 1.0}, {"y", 2.0}}},
+      {[](WindowConfig& c) {
+         c.traffic_light_position = LogicalPosition{1, 2};
+       },
+       "trafficLightPosition", Json{{"x", 1.0}, {"y", 2.0}}},
       {[](WindowConfig& c) {
          c.window_effects = WindowEffects{{WindowEffect::mica_dark, WindowEffect::acrylic},
-                                          WindowEffectState::follows_window_active_state, 8.0, Color{1, 2, 3, 4}};
+                                          WindowEffectState::follows_window_active_state,
+                                          8.0,
+                                          Color{1, 2, 3, 4}};
        },
        "windowEffects",
        Json{{"effects", {"micaDark", "acrylic"}},
@@ -78,15 +132,20 @@ TEST(WindowConfigJson, WritesEachKindOfValue) {
       {[](WindowConfig& c) { c.window_effects = WindowEffects{}; }, "windowEffects",
        Json{{"effects", Json::array()}, {"state", nullptr}, {"radius", nullptr}, {"color", nullptr}}},
       {[](WindowConfig& c) { c.devtools = false; }, "devtools", false},
-      {[](WindowConfig& c) { c.background_color = Color{255, 0, 16, 128}; }, "backgroundColor", {255, 0, 16, 128}},
+      {[](WindowConfig& c) {
+         c.background_color = Color{255, 0, 16, 128};
+       },
+       "backgroundColor",
+       {255, 0, 16, 128}},
       {[](WindowConfig& c) { c.background_throttling = BackgroundThrottling::suspend; }, "backgroundThrottling",
        "suspend"},
-      {[](WindowConfig& c) { c.scroll_bar_style = ScrollBarStyle::fluent_overlay; }, "scrollBarStyle",
-       "fluentOverlay"},
-      {[](WindowConfig& c) { c.data_store_identifier = std::array<std::uint8_t, 16>{1, 2, 3}; },
-       "dataStoreIdentifier", {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {[](WindowConfig& c) { c.data_directory = "profile-\xc3\xa9"; }, "dataDirectory",
-       "profile-\u00e9"},
+      {[](WindowConfig& c) { c.scroll_bar_style = ScrollBarStyle::fluent_overlay; }, "scrollBarStyle", "fluentOverlay"},
+      {[](WindowConfig& c) {
+         c.data_store_identifier = std::array<std::uint8_t, 16>{1, 2, 3};
+       },
+       "dataStoreIdentifier",
+       {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {[](WindowConfig& c) { c.data_directory = "profile-\xc3\xa9"; }, "dataDirectory", "profile-\u00e9"},
       {[](WindowConfig& c) { c.user_agent = "agent \"1\""; }, "userAgent", "agent \"1\""},
       // Text that is not UTF-8 is replaced rather than failing the write.
       {[](WindowConfig& c) { c.title = "bad \xff"; }, "title", "bad \xef\xbf\xbd"},

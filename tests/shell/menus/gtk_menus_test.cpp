@@ -78,11 +78,13 @@ NativeMenu sample_menu() {
       images::DecodedImage{std::vector<std::uint8_t>(32 * 32 * 4, 255), {32, 32}});
   const NativeItem file = Item(2, NodeKind::submenu, "&File")
                               .items({Item(3, NodeKind::normal, "&Open").keys("Ctrl+O"),
-                                      Item(4, NodeKind::check, "Auto_save").checked(true),
-                                      Item(5, NodeKind::separator), Item(6, NodeKind::icon, "Logo").icon(icon)});
-  const NativeItem edit = Item(7, NodeKind::submenu, "&Edit").disabled().items({
-      Item(8, NodeKind::normal, "Find").keys("Ctrl+Shift+F"),
-  });
+                                      Item(4, NodeKind::check, "Auto_save").checked(true), Item(5, NodeKind::separator),
+                                      Item(6, NodeKind::icon, "Logo").icon(icon)});
+  const NativeItem edit = Item(7, NodeKind::submenu, "&Edit")
+                              .disabled()
+                              .items({
+                                  Item(8, NodeKind::normal, "Find").keys("Ctrl+Shift+F"),
+                              });
   return {file, edit};
 }
 
@@ -329,8 +331,12 @@ TEST_F(GtkMenusTest, GoingAwayLeavesTheWindowAsItWas) {
 
 TEST(GtkMenuText, MnemonicsAndShortcuts) {
   const std::pair<std::string_view, std::string_view> labels[] = {
-      {"&File", "_File"}, {"Save &As", "Save _As"}, {"Fish && Chips", "Fish & Chips"},
-      {"snake_case", "snake__case"}, {"trailing&", "trailing"}, {"", ""},
+      {"&File", "_File"},
+      {"Save &As", "Save _As"},
+      {"Fish && Chips", "Fish & Chips"},
+      {"snake_case", "snake__case"},
+      {"trailing&", "trailing"},
+      {"", ""},
   };
   for (const auto& [text, label] : labels) {
     EXPECT_EQ(mnemonic_label(text), label) << text;

@@ -80,8 +80,9 @@ TEST(MenuCommands, AppendPrependInsertAndRemove) {
                             {"items", Json::array({{{"kind", "separator"}, {"id", "s"}},
                                                    {{"kind", "normal"}, {"text", "D"}, {"id", "d"}}})}}),
             nullptr);
-  EXPECT_EQ(h.ok("insert", {{"rid", menu}, {"position", 2}, {"items", {{"kind", "normal"}, {"text", "C"}, {"id", "c"}}}}),
-            nullptr);
+  EXPECT_EQ(
+      h.ok("insert", {{"rid", menu}, {"position", 2}, {"items", {{"kind", "normal"}, {"text", "C"}, {"id", "c"}}}}),
+      nullptr);
   const auto ids = [&] {
     std::string joined;
     for (const auto& item : h.ok("items", {{"rid", menu}})) {
@@ -93,7 +94,8 @@ TEST(MenuCommands, AppendPrependInsertAndRemove) {
 
   EXPECT_EQ(h.ok("remove", {{"rid", menu}, {"item", b}}), nullptr);
   EXPECT_EQ(ids(), "acsd");
-  EXPECT_EQ(h.ok("remove_at", {{"rid", menu}, {"position", 2}}), (Json{{"rid", 4}, {"id", "s"}, {"kind", "separator"}}));
+  EXPECT_EQ(h.ok("remove_at", {{"rid", menu}, {"position", 2}}),
+            (Json{{"rid", 4}, {"id", "s"}, {"kind", "separator"}}));
   EXPECT_EQ(ids(), "acd");
 
   // A removed item is free again and can go elsewhere; the table kept it.
@@ -210,8 +212,8 @@ TEST(MenuCommands, ClicksReportTheItemAndToggleCheckItems) {
   h.native.click(6);  // Quit
   h.native.click(8);  // Find: disabled
   h.ok("set_enabled", {{"rid", 8}, {"enabled", true}});
-  h.native.click(8);  // Find: in the disabled Edit submenu
-  h.native.click(7);  // Edit: a submenu
+  h.native.click(8);   // Find: in the disabled Edit submenu
+  h.native.click(7);   // Edit: a submenu
   h.native.click(99);  // not in any menu
   ASSERT_EQ(h.clicks.size(), 3u);
   EXPECT_EQ(click_payload(h.clicks[0], "main"), Json::parse(R"({"id": "open", "rid": 3, "window": "main"})"));
@@ -249,7 +251,8 @@ TEST(MenuCommands, CreateDefaultMakesTheStandardMenus) {
   for (const auto& submenu : h.ok("items", {{"rid", rid}})) {
     outline += h.ok("text", {{"rid", submenu["rid"]}}).get<std::string>() + ":";
     for (const auto& item : h.ok("items", {{"rid", submenu["rid"]}})) {
-      outline += item["kind"] == "separator" ? std::string{"-"} : h.ok("text", {{"rid", item["rid"]}}).get<std::string>();
+      outline +=
+          item["kind"] == "separator" ? std::string{"-"} : h.ok("text", {{"rid", item["rid"]}}).get<std::string>();
       outline += ",";
     }
     outline += " ";
@@ -290,7 +293,8 @@ TEST(MenuCommands, IconsComeFromImagesOrPixelsAndAreMadeSmall) {
 TEST(MenuCommands, PlatformMenusOfOtherSystemsAreNotSupported) {
   MenuHarness h;
   const auto menu = h.make({{"kind", "menu"}});
-  for (const std::string_view command : {"set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_windows_menu_for_nsapp"}) {
+  for (const std::string_view command :
+       {"set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_windows_menu_for_nsapp"}) {
     EXPECT_EQ(h.error(command, {{"rid", menu}}), std::string{command} + " is not supported on this platform");
   }
 }
@@ -304,8 +308,7 @@ TEST(MenuCommands, UnknownCommandsAndWindowsWithoutMenus) {
   WindowMenus menus{none, [](const MenuClick&) {}};
   EXPECT_EQ(h.call("set_as_window_menu", {{"rid", 1}}, menus).error(),
             "the menu bar could not be shown: this window has no native menus");
-  EXPECT_EQ(h.call("popup", {{"rid", 1}}, menus).error(),
-            "the menu could not pop up: this window has no native menus");
+  EXPECT_EQ(h.call("popup", {{"rid", 1}}, menus).error(), "the menu could not pop up: this window has no native menus");
 }
 
 TEST(MenuCommands, EditingActionsAsDocumentCommands) {
@@ -317,11 +320,28 @@ TEST(MenuCommands, EditingActionsAsDocumentCommands) {
 }
 
 TEST(MenuCommands, EveryCommandIsServed) {
-  const std::set<std::string_view> expected{
-      "append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new",
-      "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
-      "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked",
-      "set_enabled", "set_icon", "set_text", "text"};
+  const std::set<std::string_view> expected{"append",
+                                            "create_default",
+                                            "get",
+                                            "insert",
+                                            "is_checked",
+                                            "is_enabled",
+                                            "items",
+                                            "new",
+                                            "popup",
+                                            "prepend",
+                                            "remove",
+                                            "remove_at",
+                                            "set_accelerator",
+                                            "set_as_app_menu",
+                                            "set_as_help_menu_for_nsapp",
+                                            "set_as_window_menu",
+                                            "set_as_windows_menu_for_nsapp",
+                                            "set_checked",
+                                            "set_enabled",
+                                            "set_icon",
+                                            "set_text",
+                                            "text"};
   std::set<std::string_view> served;
   for (const auto& command : modules::module_commands("menu")) {
     served.insert(command.name);

@@ -87,8 +87,8 @@ class Win32MenusTest : public ::testing::Test {
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.lpszClassName = L"CorvelMenuTest";
     RegisterClassW(&window_class);  // fails harmlessly from the second test on
-    window_ = CreateWindowExW(0, L"CorvelMenuTest", L"menus", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, L"CorvelMenuTest", L"menus", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(window_, nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     menus_.emplace(window_, [] { return 1.0; });
@@ -274,7 +274,8 @@ TEST(Win32MenuParts, TextsKeysAndBitmaps) {
   DIBSECTION section{};
   ASSERT_EQ(GetObjectW(bitmap.get(), sizeof(section), &section), static_cast<int>(sizeof(section)));
   const auto* bgra = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
-  EXPECT_EQ((std::vector<std::uint8_t>{bgra[0], bgra[1], bgra[2], bgra[3]}), (std::vector<std::uint8_t>{0, 0, 128, 128}));
+  EXPECT_EQ((std::vector<std::uint8_t>{bgra[0], bgra[1], bgra[2], bgra[3]}),
+            (std::vector<std::uint8_t>{0, 0, 128, 128}));
   EXPECT_FALSE(menu_bitmap(nullptr, 16));
 }
 

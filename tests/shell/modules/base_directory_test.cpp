@@ -72,7 +72,8 @@ TEST(BaseDirectory, ResolvesNamesWithTheApplicationIdentifier) {
       {PathStyle::windows, "appLocalData", "", "C:\\Users\\u\\AppData\\Local\\vud.izuvozudezir.ovazeru"},
       {PathStyle::windows, "appLog", "", "C:\\Users\\u\\AppData\\Local\\vud.izuvozudezir.ovazeru\\logs"},
       {PathStyle::windows, "temp", "", "C:\\"},
-      {PathStyle::windows, "appData", "db/x.json", "C:\\Users\\u\\AppData\\Roaming\\vud.izuvozudezir.ovazeru\\db\\x.json"},
+      {PathStyle::windows, "appData", "db/x.json",
+       "C:\\Users\\u\\AppData\\Roaming\\vud.izuvozudezir.ovazeru\\db\\x.json"},
   };
   for (const auto& [style, name, relative, expected] : cases) {
     const auto& folders = style == PathStyle::posix ? posix_folders : windows_folders;
@@ -84,10 +85,11 @@ TEST(BaseDirectory, ResolvesNamesWithTheApplicationIdentifier) {
 
 TEST(BaseDirectory, RefusesWithAClearText) {
   const Case cases[] = {
-      {PathStyle::posix, "AppData", "", "unknown base directory \"AppData\"; expected one of appCache, appConfig, "
-                                        "appData, appLocalData, appLog, audio, cache, config, data, desktop, "
-                                        "document, download, executable, font, home, localData, picture, public, "
-                                        "resource, runtime, temp, template, video"},
+      {PathStyle::posix, "AppData", "",
+       "unknown base directory \"AppData\"; expected one of appCache, appConfig, "
+       "appData, appLocalData, appLog, audio, cache, config, data, desktop, "
+       "document, download, executable, font, home, localData, picture, public, "
+       "resource, runtime, temp, template, video"},
       {PathStyle::posix, "video", "", "base directory \"video\" is not available: no such folder here"},
       {PathStyle::posix, "picture", "",
        "base directory \"picture\" is not available: \"relative/Pictures\" is not an absolute path"},

@@ -43,11 +43,13 @@ TEST(EventBus, DeliversOneScriptPerWebViewToTheListenersOfTheName) {
   const auto deliveries = bus.emit(EventTarget{}, "ping", Json{{"n", 1}});
   ASSERT_EQ(deliveries.size(), 2u);
   EXPECT_EQ(deliveries[0].webview_label, "main");
-  EXPECT_EQ(deliveries[0].script, "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(\"ping\",\"{\\\"n\\\":1}\",[[" +
-                                      std::to_string(first) + ",7],[" + std::to_string(second) + ",8]],\"page\")");
+  EXPECT_EQ(deliveries[0].script,
+            "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(\"ping\",\"{\\\"n\\\":1}\",[[" +
+                std::to_string(first) + ",7],[" + std::to_string(second) + ",8]],\"page\")");
   EXPECT_EQ(deliveries[1].webview_label, "side");
-  EXPECT_EQ(deliveries[1].script, "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(\"ping\",\"{\\\"n\\\":1}\",[[" +
-                                      std::to_string(side) + ",1]],\"page\")");
+  EXPECT_EQ(deliveries[1].script,
+            "window.__CORVEL_EVENTS__&&window.__CORVEL_EVENTS__.dispatch(\"ping\",\"{\\\"n\\\":1}\",[[" +
+                std::to_string(side) + ",1]],\"page\")");
   EXPECT_TRUE(bus.emit(EventTarget{}, "nobody", nullptr).empty());
 }
 
@@ -84,8 +86,8 @@ TEST(EventBus, TargetsPickWebViewsByLabel) {
 TEST(EventBus, ListenersBelongToTheirPage) {
   EventBus bus;
   const ListenerId id = bus.listen("main", "main", "e", 1, "page").value();
-  const std::string unknown = "unknown listener id " + std::to_string(id) +
-                              " (never made by this page, or already removed)";
+  const std::string unknown =
+      "unknown listener id " + std::to_string(id) + " (never made by this page, or already removed)";
   EXPECT_EQ(bus.unlisten("side", id).error(), unknown);  // another web view's page
   ASSERT_TRUE(bus.unlisten("main", id).has_value());
   EXPECT_EQ(bus.unlisten("main", id).error(), unknown);  // twice

@@ -27,8 +27,8 @@ TEST(EventModule, EmitReachesListenersOfEveryWebViewAndEmitToOnlyTheTarget) {
   EXPECT_EQ(harness.sink.evaluated[1], std::pair(std::string{"side"}, expected_side));
 
   harness.sink.evaluated.clear();
-  for (const Json& target : {Json("side"), Json{{"kind", "webview"}, {"label", "side"}},
-                             Json{{"kind", "window"}, {"label", "side"}}}) {
+  for (const Json& target :
+       {Json("side"), Json{{"kind", "webview"}, {"label", "side"}}, Json{{"kind", "window"}, {"label", "side"}}}) {
     EXPECT_EQ(harness.call("event", "emit_to", Json{{"target", target}, {"event", "quote"}}), Json(nullptr));
   }
   ASSERT_EQ(harness.sink.evaluated.size(), 3u);
@@ -59,7 +59,8 @@ TEST(EventModule, MalformedRequests) {
       {"listen", "[]", "invalid args: expected an object"},
       {"listen", R"({"handler": 1})", "invalid args: \"event\" is missing"},
       {"listen", R"({"event": "x"})", "invalid args: \"handler\" is missing"},
-      {"listen", R"({"event": "x", "handler": "f"})", "invalid args: \"handler\" must be an integer from 0 to 2^53 - 1"},
+      {"listen", R"({"event": "x", "handler": "f"})",
+       "invalid args: \"handler\" must be an integer from 0 to 2^53 - 1"},
       {"listen", R"({"event": "x", "handler": 1})", "invalid args: \"document\" is missing"},
       {"listen", R"({"event": "x", "handler": 1, "document": 7})", "invalid args: \"document\" must be a string"},
       {"listen", R"({"event": "x", "handler": 1, "document": "a.b"})",

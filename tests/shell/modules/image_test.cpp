@@ -29,9 +29,15 @@ TEST(ImageSize, LimitsAreSidesAndBytes) {
     bool allowed;
   };
   const Case cases[] = {
-      {1, 1, true},         {16384, 1, true},      {16385, 1, false},    {1, 16385, false},
-      {8192, 8192, true},   // exactly 256 MiB
-      {8192, 8193, false},  {16384, 16384, false}, {0, 5, false},        {5, 0, false},
+      {1, 1, true},
+      {16384, 1, true},
+      {16385, 1, false},
+      {1, 16385, false},
+      {8192, 8192, true},  // exactly 256 MiB
+      {8192, 8193, false},
+      {16384, 16384, false},
+      {0, 5, false},
+      {5, 0, false},
       {std::uint64_t{1} << 40, std::uint64_t{1} << 40, false},  // no overflow on the way
   };
   for (const auto& [width, height, allowed] : cases) {
@@ -46,15 +52,19 @@ TEST(ImageSize, PixelsMustMatchTheSize) {
   const auto image = make_image(Bytes(2 * 3 * 4, 7), 2, 3);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->size, (ImageSize{2, 3}));
-  EXPECT_EQ(make_image(Bytes(23, 7), 2, 3).error(),
-            "RGBA data of 23 bytes does not match 2 x 3 pixels (24 bytes)");
+  EXPECT_EQ(make_image(Bytes(23, 7), 2, 3).error(), "RGBA data of 23 bytes does not match 2 x 3 pixels (24 bytes)");
 }
 
 TEST(Base64, RoundTripsAndMatchesTheStandardVectors) {
   // RFC 4648, section 10.
   const std::pair<std::string_view, std::string_view> vectors[] = {
-      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& [plain, encoded] : vectors) {
     const Bytes bytes(plain.begin(), plain.end());
@@ -255,10 +265,17 @@ TEST(ImageFile, OnlyRegularLocalFilesAreRead) {
   }
   const std::string local = png.substr(2);  // without "Z:"
   const std::vector<std::string> remote = {
-      "\\\\server\\share\\x.png", "//server/share/x.png", "\\/server\\share\\x.png",
-      "\\\\?\\UNC\\server\\share\\x.png", "\\\\.\\pipe\\x", "\\\\localhost\\Z$" + local,
+      "\\\\server\\share\\x.png",
+      "//server/share/x.png",
+      "\\/server\\share\\x.png",
+      "\\\\?\\UNC\\server\\share\\x.png",
+      "\\\\.\\pipe\\x",
+      "\\\\localhost\\Z$" + local,
       // A local file in the device namespaces' forms.
-      "\\\\?\\" + png, "\\\\.\\" + png, "//?/" + png, "\\??\\" + png,
+      "\\\\?\\" + png,
+      "\\\\.\\" + png,
+      "//?/" + png,
+      "\\??\\" + png,
   };
   for (const std::string& path : remote) {
     cases.emplace_back(path, "not a local file: " + quoted(path) + "; network shares and device paths are not read");

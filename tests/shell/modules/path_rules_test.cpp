@@ -40,9 +40,9 @@ TEST(PathRules, Normalize) {
       {posix, "../../a", "../../a"},
       {posix, "a/../..", ".."},
       {posix, "foo/../../bar/", "../bar/"},
-      {posix, "/../a", "/a"},          // nothing above the root
+      {posix, "/../a", "/a"},  // nothing above the root
       {posix, "//a//b", "/a/b"},
-      {posix, "a\\b", "a\\b"},         // a backslash is an ordinary character
+      {posix, "a\\b", "a\\b"},  // a backslash is an ordinary character
       {windows, "", "."},
       {windows, "./", ".\\"},
       {windows, "a/b\\..\\c/", "a\\c\\"},
@@ -50,11 +50,11 @@ TEST(PathRules, Normalize) {
       {windows, "C:", "C:."},
       {windows, "C:\\", "C:\\"},
       {windows, "c:/a/../b", "c:\\b"},
-      {windows, "C:..\\a", "C:..\\a"},   // drive-relative keeps its ".."
+      {windows, "C:..\\a", "C:..\\a"},  // drive-relative keeps its ".."
       {windows, "\\\\server\\share", "\\\\server\\share\\"},
       {windows, "//server/share/x/", "\\\\server\\share\\x\\"},
       {windows, "\\\\server\\share\\a\\..\\..\\b", "\\\\server\\share\\b"},  // the share is the root
-      {windows, "\\\\server", "\\server"},  // half a UNC root is no root
+      {windows, "\\\\server", "\\server"},                                   // half a UNC root is no root
       {windows, "\\\\.\\pipe\\x\\..\\y", "\\\\.\\pipe\\y"},
       // A relative result must not read as a drive or stream path.
       {windows, "a\\..\\c:x", ".\\c:x"},
@@ -136,9 +136,9 @@ TEST(PathRules, IsAbsolute) {
     bool windows_absolute;
   };
   const Case cases[] = {
-      {"", false, false},      {"/", true, true},     {"a", false, false},     {"./a", false, false},
-      {"C:", false, false},    {"c:x", false, false}, {"C:\\", false, true},   {"C:/x", false, true},
-      {"\\x", false, true},    {"\\\\srv", false, true},
+      {"", false, false},   {"/", true, true},        {"a", false, false},   {"./a", false, false},
+      {"C:", false, false}, {"c:x", false, false},    {"C:\\", false, true}, {"C:/x", false, true},
+      {"\\x", false, true}, {"\\\\srv", false, true},
   };
   for (const auto& [input, posix_absolute, windows_absolute] : cases) {
     EXPECT_EQ(is_absolute(posix, input), posix_absolute) << input;
@@ -190,11 +190,11 @@ TEST(PathRules, Resolve) {
       {windows, {"a"}, "C:\\Users\\u\\a"},
       {windows, {"D:\\x", "y"}, "D:\\x\\y"},
       {windows, {"D:\\x", "\\y"}, "D:\\y"},
-      {windows, {"\\a", "b"}, "C:\\a\\b"},         // rooted: the current drive
-      {windows, {"C:x"}, "C:\\Users\\u\\x"},       // drive-relative on the current drive
-      {windows, {"D:x"}, "D:\\x"},                 // ... on another drive: its root
-      {windows, {"c:\\a", "C:b"}, "C:\\a\\b"},     // drives compare without case
-      {windows, {"D:\\a", "E:b"}, "E:\\b"},        // a part on another drive has no say
+      {windows, {"\\a", "b"}, "C:\\a\\b"},      // rooted: the current drive
+      {windows, {"C:x"}, "C:\\Users\\u\\x"},    // drive-relative on the current drive
+      {windows, {"D:x"}, "D:\\x"},              // ... on another drive: its root
+      {windows, {"c:\\a", "C:b"}, "C:\\a\\b"},  // drives compare without case
+      {windows, {"D:\\a", "E:b"}, "E:\\b"},     // a part on another drive has no say
       {windows, {"\\\\srv\\share", "..\\..\\z"}, "\\\\srv\\share\\z"},
   };
   for (const auto& [style, parts, expected] : windows_cases) {

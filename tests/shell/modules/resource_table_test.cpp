@@ -34,8 +34,8 @@ TEST(ResourceTable, EntriesAreFoundByIdAndKindUntilClosed) {
             "resource " + std::to_string(image_id) + " is an image, not a menu");
 
   ASSERT_TRUE(table.close(image_id).has_value());
-  const std::string unknown = "unknown resource id " + std::to_string(image_id) +
-                              " (never created by this page, or already closed)";
+  const std::string unknown =
+      "unknown resource id " + std::to_string(image_id) + " (never created by this page, or already closed)";
   EXPECT_EQ(table.get<Thing>(image_id).error(), unknown);
   EXPECT_EQ(table.close(image_id).error(), unknown);  // closing twice
   EXPECT_EQ(table.close(999).error(), "unknown resource id 999 (never created by this page, or already closed)");

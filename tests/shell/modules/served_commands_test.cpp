@@ -1,7 +1,7 @@
 // The modules as the bridge reaches them (routed by the permission check,
 // then modules::call_module with a whole call scope): every command the
-// default permissions grant is served by its module and declared for pages, and the window, webview and app modules answer their tables, in
-// logical and physical pixels, and refuse bad arguments with their texts.
+// default permissions grant is served by its module and declared for pages, and the window, webview and app modules
+// answer their tables, in logical and physical pixels, and refuse bad arguments with their texts.
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST_F(ServedCommands, EveryGrantedCommandOfAServedModuleIsAnswered) {
   EXPECT_EQ(granted, 92);
   EXPECT_EQ(dispatched, 80);
   EXPECT_EQ(modules, (std::set<std::string, std::less<>>{"app", "event", "image", "menu", "path", "resources",
-                                                          "webview", "window"}));
+                                                         "webview", "window"}));
   // The check keeps the others out; a module does not know them either.
   EXPECT_EQ(call_ungranted("window", "set_title").error(), "Command set_title not found");
   EXPECT_EQ(call_ungranted("webview", "print").error(), "Command print not found");
@@ -108,16 +108,15 @@ struct Answer {
 TEST_F(ServedCommands, WindowWebviewAndAppAnswers) {
   window_.flags.maximized = true;
   const Json first_monitor = {{"name", "first"},
-                               {"position", position(0, 0)},
-                               {"size", size(1920, 1080)},
-                               {"workArea", {{"position", position(0, 32)}, {"size", size(1920, 1048)}}},
-                               {"scaleFactor", 1.0}};
-  const Json second_monitor_physical = {
-      {"name", "second"},
-      {"position", position(3840, 0)},
-      {"size", size(3840, 2160)},
-      {"workArea", {{"position", position(3840, 64)}, {"size", size(3840, 2096)}}},
-      {"scaleFactor", 2.0}};
+                              {"position", position(0, 0)},
+                              {"size", size(1920, 1080)},
+                              {"workArea", {{"position", position(0, 32)}, {"size", size(1920, 1048)}}},
+                              {"scaleFactor", 1.0}};
+  const Json second_monitor_physical = {{"name", "second"},
+                                        {"position", position(3840, 0)},
+                                        {"size", size(3840, 2160)},
+                                        {"workArea", {{"position", position(3840, 64)}, {"size", size(3840, 2096)}}},
+                                        {"scaleFactor", 2.0}};
   const Answer table[] = {
       // The fake window: 1280 x 800 at (320, 140), frame 1300 x 840 at (310, 110), scale 1.5.
       {"plugin:window|inner_size", Json::object(), size(1280, 800)},
@@ -186,8 +185,7 @@ TEST_F(ServedCommands, BadArgumentsOfTheWindowWebviewAndAppModules) {
       {"plugin:window|scene_identifier", Json::object(), "scene_identifier is not supported on this platform"},
       {"plugin:webview|webview_size", Json{{"pixels", "css"}}, bad_pixels},
       {"plugin:webview|webview_position", Json::array(), "invalid args: expected an object"},
-      {"plugin:webview|internal_toggle_devtools", Json::object(),
-       "developer tools are not enabled for this web view"},
+      {"plugin:webview|internal_toggle_devtools", Json::object(), "developer tools are not enabled for this web view"},
       {"plugin:app|register_listener", Json::object(), R"(invalid args: "event" is missing)"},
       {"plugin:app|register_listener", Json{{"event", 1}, {"handler", 3}}, R"(invalid args: "event" must be a string)"},
       {"plugin:app|register_listener", Json{{"event", "back"}}, R"(invalid args: "handler" is missing)"},

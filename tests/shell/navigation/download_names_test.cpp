@@ -41,8 +41,8 @@ TEST(DownloadNames, LongNamesKeepTheirExtensionAndWholeCharacters) {
 }
 
 TEST(DownloadNames, ATakenNameGetsTheFirstFreeNumberBeforeItsExtension) {
-  const std::set<std::string, std::less<>> folder{"report.csv",  "report (1).csv", "report (3).csv",
-                                                  "archive.tar.gz", "README",        "notes.txt.part"};
+  const std::set<std::string, std::less<>> folder{"report.csv",     "report (1).csv", "report (3).csv",
+                                                  "archive.tar.gz", "README",         "notes.txt.part"};
   const auto taken = [&](std::string_view name) { return folder.contains(name); };
   const std::pair<std::string, std::string_view> cases[] = {
       {"report.csv", "report (2).csv"},

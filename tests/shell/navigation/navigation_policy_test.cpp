@@ -71,7 +71,10 @@ TEST(NavigationPolicy, WhereEachNavigationGoes) {
       {"data from a remote page", click("data:text/html,<b>x</b>", other_page), refuse},
       {"view-source from a remote page", click("view-source:https://elsewhere.example/", other_page), refuse},
       {"file in a new window from a remote page",
-       {.target = "file:///etc/passwd", .source = other_page, .main_frame = false, .user_click = true,
+       {.target = "file:///etc/passwd",
+        .source = other_page,
+        .main_frame = false,
+        .user_click = true,
         .new_window = true},
        refuse},
       {"file in a new window from the application", blank("file:///tmp/x"), open_new_window},
@@ -99,9 +102,9 @@ TEST(AppOrigins, TheFrontendAndEveryGrantedHostAndNothingElse) {
   const OriginRules frontend{testing::url("http://localhost:8123/"), {testing::url("corvel://localhost")}};
   const AppOrigins own = AppOrigins::of(testing::program_authority(), frontend);
   const std::pair<std::string_view, bool> cases[] = {
-      {"http://localhost:8123/page", true},          // the frontend
-      {"http://localhost:8124/page", false},         // another port
-      {"https://zovudaveziva.example/", true},       // granted
+      {"http://localhost:8123/page", true},     // the frontend
+      {"http://localhost:8124/page", false},    // another port
+      {"https://zovudaveziva.example/", true},  // granted
       {"https://api.zovudaveziva.example/v1", true},
       {"https://app.zovudaveziva.example/", false},  // not granted
       {"corvel://localhost/", true},                 // the origin the backend serves

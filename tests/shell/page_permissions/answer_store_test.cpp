@@ -76,8 +76,8 @@ TEST_F(AnswerStoreFile, AFolderInThePlaceOfTheFileIsReportedAndNothingBreaks) {
 }
 
 TEST(AnswersText, KindsOfALaterVersionAreSkippedAndTheRestKept) {
-  const auto answers =
-      parse_answers(R"({"https://zovudaveziva.example": {"midi": "allow", "camera": "deny"}, "corvel://localhost": {}})");
+  const auto answers = parse_answers(
+      R"({"https://zovudaveziva.example": {"midi": "allow", "camera": "deny"}, "corvel://localhost": {}})");
   ASSERT_TRUE(answers.has_value()) << answers.error();
   EXPECT_EQ(*answers, (Answers{{{std::string{app_origin}, PagePermission::camera}, false}}));
   EXPECT_EQ(parse_answers(serialize_answers(*answers)), answers);

@@ -33,10 +33,11 @@ TEST(PromptPolicy, WhoIsAskedForEachKind) {
       {"look-alike host", "https://zovudaveziva.example.elsewhere.example/", "", {deny, ""}},
       {"other site", "https://elsewhere.example/", "", {deny, ""}},
       {"frame of other site in the app", app_page, "https://charts.example/widget", {deny, ""}},
-      {"frame of a granted host in the app", app_page, "https://www.zovudaveziva.example/f",
+      {"frame of a granted host in the app",
+       app_page,
+       "https://www.zovudaveziva.example/f",
        {ask, "https://www.zovudaveziva.example"}},
-      {"frame of the app in another site", "https://elsewhere.example/", "https://zovudaveziva.example/f",
-       {deny, ""}},
+      {"frame of the app in another site", "https://elsewhere.example/", "https://zovudaveziva.example/f", {deny, ""}},
       {"about:blank frame in the app", app_page, "about:blank", {deny, ""}},
       {"blank page", "about:blank", "", {deny, ""}},
       {"data page", "data:text/html,x", "", {deny, ""}},
@@ -65,14 +66,14 @@ TEST(PromptPolicy, AnAnswerCountsForItsOriginAndKindAlone) {
   EXPECT_EQ(decide_permission({PagePermission::notifications, app_page}, origins, answers).verdict, allow);
   EXPECT_EQ(decide_permission({PagePermission::camera, app_page}, origins, answers).verdict, deny);
   EXPECT_EQ(decide_permission({PagePermission::microphone, app_page}, origins, answers).verdict, ask);
-  EXPECT_EQ(decide_permission({PagePermission::notifications, "https://www.zovudaveziva.example/"}, origins, answers)
-                .verdict,
-            ask);
+  EXPECT_EQ(
+      decide_permission({PagePermission::notifications, "https://www.zovudaveziva.example/"}, origins, answers).verdict,
+      ask);
   EXPECT_EQ(decide_permission({PagePermission::notifications, "https://elsewhere.example/"}, origins, answers),
             (PermissionDecision{deny, ""}));
-  EXPECT_EQ(decide_permission({PagePermission::notifications, app_page, "https://elsewhere.example/"}, origins,
-                              answers),
-            (PermissionDecision{deny, ""}));
+  EXPECT_EQ(
+      decide_permission({PagePermission::notifications, app_page, "https://elsewhere.example/"}, origins, answers),
+      (PermissionDecision{deny, ""}));
 }
 
 TEST(PromptPolicy, ThePromptNamesTheProductTheOriginAndTheWish) {

@@ -31,8 +31,8 @@ TEST(CallbackGuard, AThrowingHandlerStopsAtTheBoundaryAndTheOthersRun) {
     thrower = throw_it;
     const auto cancellable = GObjectRef<GCancellable>::adopt(g_cancellable_new());
     int after_the_failure = 0;
-    const SignalConnection failing =
-        connect_signal(cancellable.get(), "cancelled", [](GCancellable*, gpointer) { thrower(); }, nullptr);
+    const SignalConnection failing = connect_signal(
+        cancellable.get(), "cancelled", [](GCancellable*, gpointer) { thrower(); }, nullptr);
     const SignalConnection counting = connect_signal(
         cancellable.get(), "cancelled", [](GCancellable*, gpointer data) { ++*static_cast<int*>(data); },
         &after_the_failure);

@@ -28,8 +28,14 @@ class FakeWindow final : public backend::NativeWindow {
   LogicalPosition outer_at{310, 110};
   LogicalSize inner{1280, 800};
   LogicalSize outer{1300, 840};
-  backend::WindowState flags{.visible = true, .focused = true, .decorated = true, .resizable = true,
-                             .maximizable = true, .minimizable = true, .closable = true, .enabled = true};
+  backend::WindowState flags{.visible = true,
+                             .focused = true,
+                             .decorated = true,
+                             .resizable = true,
+                             .maximizable = true,
+                             .minimizable = true,
+                             .closable = true,
+                             .enabled = true};
   int maximize_toggles = 0;
   int brought_forward = 0;
   int closes = 0;
@@ -143,8 +149,8 @@ class FakePlatform final : public backend::Backend {
     auto window = std::make_unique<FakeWindow>();
     window->events = &events;
     auto webview = std::make_unique<FakeWebview>();
-    created.push_back({request.config.label, request.url, request.data_directory, request.devtools, request.icon.has_value(), &events,
-                       window.get(), webview.get(), request.opener});
+    created.push_back({request.config.label, request.url, request.data_directory, request.devtools,
+                       request.icon.has_value(), &events, window.get(), webview.get(), request.opener});
     return backend::CreatedWindow{std::move(window), std::move(webview)};
   }
   // What internal_origin answers, for every window; a backend that serves
@@ -249,7 +255,6 @@ class FakePlatform final : public backend::Backend {
     posted_.notify_one();
   }
   bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
-
 
  private:
   std::atomic<std::thread::id> loop_thread_ = std::this_thread::get_id();

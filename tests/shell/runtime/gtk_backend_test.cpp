@@ -32,7 +32,8 @@ class GtkBackendTest : public ::testing::Test {
 
   // run_loop, ended by a watchdog after a few seconds should nothing else
   // end it (a lost quit would otherwise hang the test).
-  int run(std::move_only_function<void()> on_ready, std::function<void()> on_end_request = [] {}) {
+  int run(
+      std::move_only_function<void()> on_ready, std::function<void()> on_end_request = [] {}) {
     const guint watchdog = g_timeout_add_seconds(
         5,
         +[](gpointer data) {
@@ -66,10 +67,8 @@ TEST_F(GtkBackendTest, LocalAppDataFollowsTheXdgRules) {
     std::string expected;
   };
   const Case cases[] = {
-      {std::nullopt, home + "/.local/share"},
-      {"", home + "/.local/share"},
-      {"data", home + "/.local/share"},
-      {"./share/../data", home + "/.local/share"},
+      {std::nullopt, home + "/.local/share"}, {"", home + "/.local/share"},
+      {"data", home + "/.local/share"},       {"./share/../data", home + "/.local/share"},
       {"/srv/user-data", "/srv/user-data"},
   };
   for (const Case& c : cases) {

@@ -60,7 +60,8 @@ class InstanceClaimTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  testing::ClaimOutcome claim(std::function<void()> on_second_start = [] {}, ClaimLimits limits = {}) {
+  testing::ClaimOutcome claim(
+      std::function<void()> on_second_start = [] {}, ClaimLimits limits = {}) {
     return claim_instance(folder_, "profile", std::move(on_second_start), limits);
   }
   std::string socket_path() const { return folder_ + "/profile.socket"; }
@@ -195,7 +196,7 @@ TEST_F(InstanceClaimTest, TheRuntimeFolderIsUsedOnlyWhenPrivateElseAFolderOfTheP
     const auto chosen = private_runtime_folder(XdgFolders(environment));
     EXPECT_EQ(chosen ? *chosen : chosen.error(), test.expected);
     if (chosen && *chosen == fallback) {
-      struct stat status{};
+      struct stat status {};
       ASSERT_EQ(::lstat(fallback.c_str(), &status), 0);
       EXPECT_EQ(status.st_mode & 0777, 0700u);
     }

@@ -126,7 +126,7 @@ TEST_F(OffLoop, TheLoopAnswersOtherRequestsWhileAnImageDecodes) {
   });
   EXPECT_EQ(exit_code, 0);
   EXPECT_THAT(answers, ElementsAre(R"({"id":2,"ok":true,"value":"Corvel Dirore"})", R"({"id":1,"ok":true,"value":1})",
-                                    R"({"id":3,"ok":true,"value":{"height":1,"width":1}})"));
+                                   R"({"id":3,"ok":true,"value":{"height":1,"width":1}})"));
 }
 
 TEST_F(OffLoop, AnImageForAPageThatLeftReachesNeitherItNorTheNextPage) {
@@ -137,7 +137,8 @@ TEST_F(OffLoop, AnImageForAPageThatLeftReachesNeitherItNorTheNextPage) {
     // Work goes in order: this answer comes after the first one's result was
     // taken. Its resource id is the new page's first, so the first image was
     // not kept for this page.
-    ask(main, 2, "plugin:image|from_bytes", Json{{"bytes", testing::read_bytes(testing::repository_file("icons/32x32.png"))}},
+    ask(main, 2, "plugin:image|from_bytes",
+        Json{{"bytes", testing::read_bytes(testing::repository_file("icons/32x32.png"))}},
         [&] { main.events->window_destroyed(); });
     gate->let_through();
   });

@@ -23,8 +23,8 @@
 namespace corvel::shell {
 namespace {
 
-using testing::FakePlatform;
 using ::testing::ElementsAre;
+using testing::FakePlatform;
 using ::testing::HasSubstr;
 
 struct Calls {
@@ -123,8 +123,8 @@ TEST_F(RuntimeTest, AFailingSetupHookEndsTheRunWithItsError) {
 
 TEST_F(RuntimeTest, EvaluationFromAnotherThreadIsPostedToTheLoop) {
   std::optional<Webview> kept;
-  auto remember = std::make_shared<const PageLoadHook>(
-      [&kept](const Webview& webview, const PageLoadPayload&) { kept = webview; });
+  auto remember =
+      std::make_shared<const PageLoadHook>([&kept](const Webview& webview, const PageLoadPayload&) { kept = webview; });
   then([](auto& main) { main.events->content_loading("https://app.example.test/"); });
   then([&](auto&) {
     std::thread([&kept] { EXPECT_TRUE(kept->eval("from a thread")); }).join();
@@ -294,15 +294,16 @@ TEST_F(RuntimeTest, ThePathAndImageModulesUseTheBackendsFoldersAndDecoder) {
   const std::string data = windows ? "C:\\Users\\u\\Data" : "/home/u/data";
   platform_.folders.paths[paths::UserFolder::data] = data;
   // A PNG header and end: enough for the shared checks that run before the decoder.
-  const std::vector<int> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1,
-                             0,    0,   0,   1,   8,    6,    0,    0,    0, 0, 0, 0,  0,   0,   0,   0,   0, 'I', 'E', 'N',
-                             'D',  0,   0,   0,   0};
+  const std::vector<int> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,   0,   0,   13, 'I', 'H', 'D',
+                             'R',  0,   0,   0,   1,    0,    0,    0,    1,   8,   6,   0,  0,   0,   0,
+                             0,    0,   0,   0,   0,    0,    0,    'I',  'E', 'N', 'D', 0,  0,   0,   0};
   std::vector<nlohmann::json> answers;
   then([&](auto& main) {
     const std::string token = token_in(main.events->web_view_script());
     main.events->content_loading("https://app.example.test/");
     const auto ask = [&](std::string_view command, nlohmann::json args) {
-      const std::string body = nlohmann::json{{"id", 1}, {"key", "plugin:" + std::string{command}}, {"args", args}}.dump();
+      const std::string body =
+          nlohmann::json{{"id", 1}, {"key", "plugin:" + std::string{command}}, {"args", args}}.dump();
       main.events->bridge_message(token, body,
                                   [&answers](std::string answer) { answers.push_back(nlohmann::json::parse(answer)); });
     };

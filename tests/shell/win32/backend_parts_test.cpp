@@ -89,7 +89,7 @@ TEST(LoaderRequest, CarriesTheWindowsProfileAndArguments) {
   config.additional_browser_args = "--lang=de";
   // The folder is UTF-8 on the way in, UTF-16 for the runtime.
   backend::WindowRequest custom{config, "https://example.test/",
-                             "C:\\Users\\u\\AppData\\Local\\vud.izuvozudezir.\xc3\xa9", false, std::nullopt};
+                                "C:\\Users\\u\\AppData\\Local\\vud.izuvozudezir.\xc3\xa9", false, std::nullopt};
   settings = loader_settings_for(custom);
   EXPECT_EQ(settings.additional_browser_arguments, L"--lang=de");
   EXPECT_EQ(settings.user_data_folder, L"C:\\Users\\u\\AppData\\Local\\vud.izuvozudezir.\u00e9");

@@ -15,8 +15,8 @@ class FakeLoaderSystem final : public LoaderSystem {
   using RegistryAddress = std::tuple<RegistryRoot, RegistryView, std::wstring, std::wstring>;
 
   std::map<std::wstring, std::wstring> variables;
-  std::map<RegistryAddress, std::wstring> registry;        // REG_SZ values
-  std::map<RegistryAddress, std::uint32_t> numbers;        // REG_DWORD values
+  std::map<RegistryAddress, std::wstring> registry;  // REG_SZ values
+  std::map<RegistryAddress, std::uint32_t> numbers;  // REG_DWORD values
   std::vector<std::wstring> ids{L"corvel-dirore.exe"};
   std::wstring folder = L"C:\\Program Files\\Corvel Dirore";
   std::set<std::wstring> files;

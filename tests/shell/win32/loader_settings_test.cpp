@@ -30,8 +30,12 @@ struct Case {
 };
 
 LoaderSettings host_settings() {
-  return {L"", L"C:\\Users\\u\\AppData\\Local\\app", L"--host-switch", ChannelSearchKind::most_stable,
-          release_channels_all, std::nullopt};
+  return {L"",
+          L"C:\\Users\\u\\AppData\\Local\\app",
+          L"--host-switch",
+          ChannelSearchKind::most_stable,
+          release_channels_all,
+          std::nullopt};
 }
 
 LoaderSettings with(auto change) {
@@ -119,14 +123,12 @@ TEST(LoaderOverrides, FollowVariablesThenPoliciesThenTheHost) {
        {{L"WEBVIEW2_RELEASE_CHANNELS", L"0,2"}},
        {{hklm, L"ReleaseChannels", L"*", L"1"}},
        with([](auto& s) { s.release_channels = release_channel_stable | release_channel_dev; })},
-      {"release channels from the policy",
-       {},
-       {{hklm, L"ReleaseChannels", L"*", L"1"}},
-       with([](auto& s) { s.release_channels = release_channel_beta; })},
-      {"a search kind policy written as a number",
-       {},
-       {{hklm, L"ChannelSearchKind", L"*", 1u}},
-       with([](auto& s) { s.channel_search_kind = ChannelSearchKind::least_stable; })},
+      {"release channels from the policy", {}, {{hklm, L"ReleaseChannels", L"*", L"1"}}, with([](auto& s) {
+         s.release_channels = release_channel_beta;
+       })},
+      {"a search kind policy written as a number", {}, {{hklm, L"ChannelSearchKind", L"*", 1u}}, with([](auto& s) {
+         s.channel_search_kind = ChannelSearchKind::least_stable;
+       })},
       {"a legacy preference policy written as a number",
        {},
        {{hkcu, L"ReleaseChannelPreference", L"corvel-dirore.exe", 1u}},
@@ -147,10 +149,7 @@ TEST(LoaderOverrides, FollowVariablesThenPoliciesThenTheHost) {
        {},
        {{hklm, L"BrowserExecutableFolder", L"corvel-dirore.exe", 5u}},
        host_settings()},
-      {"a channel list written as a number is ignored",
-       {},
-       {{hklm, L"ReleaseChannels", L"*", 2u}},
-       host_settings()},
+      {"a channel list written as a number is ignored", {}, {{hklm, L"ReleaseChannels", L"*", 2u}}, host_settings()},
       {"the default background colour comes from its variable",
        {{L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"0xFF102030"}},
        {},

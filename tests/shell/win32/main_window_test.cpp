@@ -98,8 +98,7 @@ TEST(MainWindow, SizedAgainForItsOwnDpiAndKeptOnScreen) {
 RECT frame_for(const Display& display, HWND window, double width, double height, UINT dpi) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  return display.frame_for_client(RECT{0, 0, to_physical(width, dpi), to_physical(height, dpi)}, style, ex_style,
-                                  dpi);
+  return display.frame_for_client(RECT{0, 0, to_physical(width, dpi), to_physical(height, dpi)}, style, ex_style, dpi);
 }
 
 TEST(MainWindow, OpensWithinTheWorkAreaWhenDeclaredLarger) {
@@ -132,12 +131,12 @@ TEST(MainWindow, OpensWithinTheWorkAreaWhenDeclaredLarger) {
        Expect::work_area},
       {"placed by Windows, larger both ways", area_width + 300, area_height + 300, std::nullopt, std::nullopt, false,
        std::nullopt, Expect::work_area},
-      {"a declared position does not keep a window off the screen", area_width + 300, area_height + 300,
-       std::nullopt, std::nullopt, false, 40.0, Expect::work_area},
+      {"a declared position does not keep a window off the screen", area_width + 300, area_height + 300, std::nullopt,
+       std::nullopt, false, 40.0, Expect::work_area},
       {"only taller: the width stays", area_width / 2, area_height + 300, std::nullopt, std::nullopt, true,
        std::nullopt, Expect::declared_width},
-      {"never below the minimum, then from the area's corner", area_width + 300, area_height + 300,
-       area_width + 40, area_height + 40, true, std::nullopt, Expect::from_corner},
+      {"never below the minimum, then from the area's corner", area_width + 300, area_height + 300, area_width + 40,
+       area_height + 40, true, std::nullopt, Expect::from_corner},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,10 +13,14 @@ enum class Channel { stable, beta, dev, canary };
 
 const wchar_t* app_id(Channel channel) {
   switch (channel) {
-    case Channel::stable: return L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-    case Channel::beta: return L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}";
-    case Channel::dev: return L"{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}";
-    case Channel::canary: return L"{65C35B14-6C1D-4122-AC46-7148CC9D6497}";
+    case Channel::stable:
+      return L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+    case Channel::beta:
+      return L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}";
+    case Channel::dev:
+      return L"{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}";
+    case Channel::canary:
+      return L"{65C35B14-6C1D-4122-AC46-7148CC9D6497}";
   }
   return L"";
 }
@@ -27,7 +31,7 @@ struct Install {
   RegistryRoot root;
   RegistryView view;
   std::wstring pv;
-  std::wstring folder;     // the EBWebView value
+  std::wstring folder;  // the EBWebView value
   bool dll_present = true;
 };
 
@@ -97,10 +101,7 @@ TEST(RuntimeDiscovery, FollowsTheChannelOrderMachineBeforeUser) {
         {Channel::stable, hkcu, native, L"121.0.2277.83", user_stable}},
        search(most),
        user_stable},
-      {"an empty version means uninstalled",
-       {{Channel::stable, hklm, wow32, L"", machine_stable}},
-       search(most),
-       L""},
+      {"an empty version means uninstalled", {{Channel::stable, hklm, wow32, L"", machine_stable}}, search(most), L""},
       {"a runtime older than 86.0.616.0 is skipped",
        {{Channel::stable, hklm, wow32, L"86.0.615.99", L"C:\\rt\\86.0.615.99"},
         {Channel::stable, hkcu, native, L"121.0.2277.83", user_stable}},

@@ -56,8 +56,8 @@ struct Case {
 
 TEST(WebMessage, EveryRequestWithAnIdIsAnsweredWhateverFails) {
   const std::wstring request = L"page-token\n{\"id\":7,\"key\":\"plugin:window|title\"}";
-  const std::wstring huge = L"page-token\n{\"id\":7,\"key\":\"plugin:window|title\",\"args\":\"" +
-                            std::wstring(1024 * 1024, L'x') + L"\"}";
+  const std::wstring huge =
+      L"page-token\n{\"id\":7,\"key\":\"plugin:window|title\",\"args\":\"" + std::wstring(1024 * 1024, L'x') + L"\"}";
   const std::string object = R"({"token":"page-token","body":"{\"id\":7,\"key\":\"plugin:window|title\"}"})";
   const Case cases[] = {
       {"answered", request, {}, true, false, false, {answer}, false, {"page-token"}},
@@ -67,7 +67,14 @@ TEST(WebMessage, EveryRequestWithAnIdIsAnsweredWhateverFails) {
       {"the core fails on the object form", std::nullopt, object, true, true, false, {failure}, true, {"page-token"}},
       {"the answer cannot be sent", request, {}, true, false, true, {failure}, true, {"page-token"}},
       {"the refusal of a request too large cannot be sent", huge, {}, true, false, true, {failure}, true, {}},
-      {"no id to answer", L"page-token\n{\"key\":\"plugin:window|title\"}", {}, true, true, false, {}, true,
+      {"no id to answer",
+       L"page-token\n{\"key\":\"plugin:window|title\"}",
+       {},
+       true,
+       true,
+       false,
+       {},
+       true,
        {"page-token"}},
   };
   for (const Case& c : cases) {

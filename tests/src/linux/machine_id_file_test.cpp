@@ -16,8 +16,9 @@ class MachineIdFile : public testing::Test {
   }
   void SetUp() override { std::filesystem::create_directories(dir_); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
-                               ("corvel-machine-id-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() /
+      ("corvel-machine-id-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
 };
 
 TEST_F(MachineIdFile, ReadsAndTrimsTheFile) {

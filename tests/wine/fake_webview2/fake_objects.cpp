@@ -267,25 +267,30 @@ HRESULT FakeWebView::subscribe(const char* method, std::vector<ComPtr<Handler>>&
   return S_OK;
 }
 
-HRESULT FakeWebView::add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler, EventRegistrationToken* token) {
+HRESULT FakeWebView::add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                        EventRegistrationToken* token) {
   return subscribe("add_ContentLoading", content_loading_, handler, token);
 }
 HRESULT FakeWebView::add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler, EventRegistrationToken* token) {
   return subscribe("add_SourceChanged", source_changed_, handler, token);
 }
-HRESULT FakeWebView::add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler, EventRegistrationToken* token) {
+HRESULT FakeWebView::add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                                             EventRegistrationToken* token) {
   return subscribe("add_NavigationCompleted", navigation_completed_, handler, token);
 }
 HRESULT FakeWebView::add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler, EventRegistrationToken* token) {
   return subscribe("add_ProcessFailed", process_failed_, handler, token);
 }
-HRESULT FakeWebView::add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler, EventRegistrationToken* token) {
+HRESULT FakeWebView::add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                            EventRegistrationToken* token) {
   return subscribe("add_WebMessageReceived", web_message_, handler, token);
 }
-HRESULT FakeWebView::add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler, EventRegistrationToken* token) {
+HRESULT FakeWebView::add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                            EventRegistrationToken* token) {
   return subscribe("add_NewWindowRequested", new_window_, handler, token);
 }
-HRESULT FakeWebView::add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler, EventRegistrationToken* token) {
+HRESULT FakeWebView::add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                              EventRegistrationToken* token) {
   return subscribe("add_WebResourceRequested", web_resource_requested_, handler, token);
 }
 
@@ -294,19 +299,20 @@ HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
   const std::wstring id = L"script-" + std::to_wstring(next_script_++);
   const std::string text = java_script ? to_utf8(java_script) : std::string();
   const auto outcome = scenario().next_document_script();
-  log_call("WebView.AddScriptToExecuteOnDocumentCreated",
-           {{"id", to_utf8(id)}, {"script", text}, {"token", token_in(text)},
-            {"returned", outcome.returned}, {"completed", outcome.completed}});
+  log_call("WebView.AddScriptToExecuteOnDocumentCreated", {{"id", to_utf8(id)},
+                                                           {"script", text},
+                                                           {"token", token_in(text)},
+                                                           {"returned", outcome.returned},
+                                                           {"completed", outcome.completed}});
   // Refused at once: the handler is never called.
   if (FAILED(outcome.returned)) return outcome.returned;
   // A failed completion names no script, and none runs.
   if (SUCCEEDED(outcome.completed)) scripts_[id] = text;
   if (loading_content_) added_while_loading_.insert(id);
   if (handler) {
-    auto complete = [handler = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler),
-                     id, completed = outcome.completed] {
-      handler->Invoke(completed, SUCCEEDED(completed) ? id.c_str() : nullptr);
-    };
+    auto complete =
+        [handler = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler), id,
+         completed = outcome.completed] { handler->Invoke(completed, SUCCEEDED(completed) ? id.c_str() : nullptr); };
     if (loading_content_ && scenario().document_script_order() == Scenario::ScriptOrder::late) {
       held_completions_.emplace_back(std::move(complete));
     } else {
@@ -509,8 +515,8 @@ HRESULT FakeEnvironment::CreateCoreWebView2Controller(
   auto controller = SUCCEEDED(result) ? make_com<FakeController>(parent, ComPtr<ICoreWebView2Environment>::retain(this))
                                       : ComPtr<FakeController>();
   if (controller) scenario().attach(controller);
-  run_later([handler = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::retain(handler),
-             controller, result] { handler->Invoke(result, controller.get()); });
+  run_later([handler = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::retain(handler), controller,
+             result] { handler->Invoke(result, controller.get()); });
   return S_OK;
 }
 

@@ -123,7 +123,7 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
   FAKE_UNUSED(remove_WindowCloseRequested)
 
   // What the scenario does to the page.
-  void commit_document(const std::wstring& source);       // raises ContentLoading
+  void commit_document(const std::wstring& source);  // raises ContentLoading
   void change_source(const std::wstring& source, bool new_document);
   void complete_navigation(bool success);
   // A message the current document posted: `posted` as the page passed it.

@@ -28,10 +28,11 @@ Json describe_options(IUnknown* unknown) {
   };
   BOOL sso = TRUE;
   options->get_AllowSingleSignOnUsingOSPrimaryAccount(&sso);
-  return {{"additional_browser_arguments", text(&ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
-          {"language", text(&ICoreWebView2EnvironmentOptions::get_Language)},
-          {"target_compatible_browser_version", text(&ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)},
-          {"allow_single_sign_on", sso != FALSE}};
+  return {
+      {"additional_browser_arguments", text(&ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
+      {"language", text(&ICoreWebView2EnvironmentOptions::get_Language)},
+      {"target_compatible_browser_version", text(&ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)},
+      {"allow_single_sign_on", sso != FALSE}};
 }
 
 // The developer variables the runtime reads from its own environment, as it
@@ -49,25 +50,25 @@ Json developer_variables() {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
-    bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    CreateWebViewEnvironmentWithOptionsInternal(bool check_running_instance, int runtime_type, PCWSTR user_data_folder,
+                                                IUnknown* options,
+                                                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   // S_FALSE: this thread is a single-threaded apartment already. The probe
   // counts as one more initialisation, undone at once.
   const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (SUCCEEDED(apartment)) CoUninitialize();
-  log_call("CreateWebViewEnvironmentWithOptionsInternal",
-           {{"check_running_instance", check_running_instance},
-            {"runtime_type", runtime_type},
-            {"user_data_folder", text_or_null(user_data_folder)},
-            {"options", describe_options(options)},
-            {"apartment_is_sta", apartment == S_FALSE},
-            {"environment", developer_variables()}});
+  log_call("CreateWebViewEnvironmentWithOptionsInternal", {{"check_running_instance", check_running_instance},
+                                                           {"runtime_type", runtime_type},
+                                                           {"user_data_folder", text_or_null(user_data_folder)},
+                                                           {"options", describe_options(options)},
+                                                           {"apartment_is_sta", apartment == S_FALSE},
+                                                           {"environment", developer_variables()}});
   if (!handler) return E_POINTER;
   const HRESULT result = scenario().environment_result();
   auto environment = SUCCEEDED(result) ? make_com<FakeEnvironment>() : ComPtr<FakeEnvironment>();
-  run_later([handler = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler),
-             environment, result] { handler->Invoke(result, environment.get()); });
+  run_later([handler = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler), environment,
+             result] { handler->Invoke(result, environment.get()); });
   return S_OK;
 }
 

@@ -43,9 +43,7 @@ class HeldModifiers {
     GetKeyboardState(saved_);
     BYTE held[256];
     std::copy(std::begin(saved_), std::end(saved_), std::begin(held));
-    const auto hold = [&](const char* name, int key) {
-      held[key] = step.value(name, false) ? 0x80 : 0;
-    };
+    const auto hold = [&](const char* name, int key) { held[key] = step.value(name, false) ? 0x80 : 0; };
     hold("ctrl", VK_CONTROL);
     hold("alt", VK_MENU);
     hold("shift", VK_SHIFT);
@@ -204,8 +202,9 @@ void Scenario::run_step(const Json& step) {
     const int dpi = step.value("dpi", 144);
     RECT suggested{frame.left, frame.top, frame.left + MulDiv(frame.right - frame.left, dpi, 96),
                    frame.top + MulDiv(frame.bottom - frame.top, dpi, 96)};
-    log_event("suggested", {{"left", suggested.left}, {"top", suggested.top}, {"right", suggested.right},
-                            {"bottom", suggested.bottom}});
+    log_event(
+        "suggested",
+        {{"left", suggested.left}, {"top", suggested.top}, {"right", suggested.right}, {"bottom", suggested.bottom}});
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   } else if (action == "set_window_pos") {
     // The frame in physical pixels, as a user dragging or resizing it.

@@ -36,8 +36,8 @@ Json icon_json(HICON icon) {
     request.bmiHeader.biCompression = BI_RGB;
     std::vector<unsigned char> bgra(static_cast<std::size_t>(width) * height * 4);
     const HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(height), bgra.data(), &request,
-                               DIB_RGB_COLORS);
+    const int rows =
+        GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(height), bgra.data(), &request, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     std::string hex;
     static constexpr char digits[] = "0123456789abcdef";

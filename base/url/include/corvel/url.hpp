@@ -145,8 +145,7 @@ enum class PercentEncodeSet {
 bool in_percent_encode_set(unsigned char byte, PercentEncodeSet set);
 // UTF-8 percent-encodes `input` (taken as UTF-8 bytes) with `set`, appending
 // to `out`. With space_as_plus, U+0020 becomes "+" (form encoding).
-void append_percent_encoded(std::string& out, std::string_view input, PercentEncodeSet set,
-                            bool space_as_plus = false);
+void append_percent_encoded(std::string& out, std::string_view input, PercentEncodeSet set, bool space_as_plus = false);
 std::string percent_encode(std::string_view input, PercentEncodeSet set, bool space_as_plus = false);
 // Percent-decodes bytes; a "%" not followed by two hex digits stays as it is.
 std::string percent_decode(std::string_view input);

@@ -46,9 +46,9 @@ EventBus::WebviewListeners* EventBus::find(std::string_view webview_label) {
   return found == webviews_.end() ? nullptr : &*found;
 }
 
-std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview_label,
-                                                        std::string_view window_label, std::string_view event,
-                                                        HandlerId handler, std::string_view document) {
+std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview_label, std::string_view window_label,
+                                                        std::string_view event, HandlerId handler,
+                                                        std::string_view document) {
   if (auto valid = check_event_name(event); !valid) {
     return std::unexpected(valid.error());
   }
@@ -60,8 +60,7 @@ std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview
   }
   WebviewListeners* webview = find(webview_label);
   if (webview == nullptr) {
-    webview = &webviews_.emplace_back(
-        WebviewListeners{std::string{webview_label}, std::string{window_label}, {}});
+    webview = &webviews_.emplace_back(WebviewListeners{std::string{webview_label}, std::string{window_label}, {}});
   }
   if (webview->listeners.size() >= max_listeners_per_webview) {
     return std::unexpected("listener limit reached: a page may have at most " +

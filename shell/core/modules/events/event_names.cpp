@@ -18,8 +18,7 @@ std::expected<void, std::string> check_event_name(std::string_view name) {
     return std::unexpected(std::string{"invalid event name: it is empty"});
   }
   if (name.size() > max_event_name_length) {
-    return std::unexpected("invalid event name: longer than " + std::to_string(max_event_name_length) +
-                           " characters");
+    return std::unexpected("invalid event name: longer than " + std::to_string(max_event_name_length) + " characters");
   }
   if (!std::ranges::all_of(name, is_name_character)) {
     return std::unexpected("invalid event name \"" + std::string{name} +

@@ -38,13 +38,13 @@ Json resized_payload(std::string_view window, LogicalSize size, double scale_fac
 }
 
 Json moved_payload(std::string_view window, LogicalPosition position, double scale_factor) {
-  return with_window(window, Json{
-                                 {"logical", Json{{"x", position.x}, {"y", position.y}}},
-                                 {"physical",
-                                  Json{{"x", physical(position.x, scale_factor)},
-                                       {"y", physical(position.y, scale_factor)}}},
-                                 {"scaleFactor", scale_factor},
-                             });
+  return with_window(
+      window,
+      Json{
+          {"logical", Json{{"x", position.x}, {"y", position.y}}},
+          {"physical", Json{{"x", physical(position.x, scale_factor)}, {"y", physical(position.y, scale_factor)}}},
+          {"scaleFactor", scale_factor},
+      });
 }
 
 Json focus_changed_payload(std::string_view window, bool focused) {

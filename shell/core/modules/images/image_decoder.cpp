@@ -29,7 +29,8 @@ std::unique_ptr<ImageDecoder> usable_decoder(std::expected<std::unique_ptr<Image
   return std::move(*made);
 }
 
-std::expected<DecodedImage, std::string> decode_image(const ImageDecoder& decoder, std::span<const std::uint8_t> bytes) {
+std::expected<DecodedImage, std::string> decode_image(const ImageDecoder& decoder,
+                                                      std::span<const std::uint8_t> bytes) {
   const auto header = read_image_header(bytes);
   if (!header) {
     return std::unexpected(header.error());

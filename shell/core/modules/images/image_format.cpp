@@ -42,8 +42,8 @@ std::unexpected<std::string> corrupt(std::string_view format, std::string_view w
 // and a whole chunk sequence up to IEND: some decoders answer a cut-short
 // file with the rows they got instead of an error.
 std::expected<ImageHeader, std::string> png_header(Bytes bytes) {
-  if (bytes.size() < 24 || big_endian_32(bytes, 8) != 13 || bytes[12] != 'I' || bytes[13] != 'H' ||
-      bytes[14] != 'D' || bytes[15] != 'R') {
+  if (bytes.size() < 24 || big_endian_32(bytes, 8) != 13 || bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' ||
+      bytes[15] != 'R') {
     return corrupt("PNG", "without its IHDR chunk");
   }
   constexpr std::size_t chunk_frame = 12;  // length, type, CRC

@@ -15,9 +15,9 @@ nlohmann::json default_menu_description() {
       {"kind", "menu"},
       {"items", Json::array({
                     submenu("&File", Json::array({predefined("close_window"), predefined("quit")})),
-                    submenu("&Edit", Json::array({predefined("undo"), predefined("redo"), separator,
-                                                  predefined("cut"), predefined("copy"), predefined("paste"),
-                                                  separator, predefined("select_all")})),
+                    submenu("&Edit", Json::array({predefined("undo"), predefined("redo"), separator, predefined("cut"),
+                                                  predefined("copy"), predefined("paste"), separator,
+                                                  predefined("select_all")})),
                     submenu("&View", Json::array({predefined("fullscreen")})),
                     submenu("&Window", Json::array({predefined("minimize"), predefined("maximize")})),
                 })},

@@ -191,15 +191,17 @@ Arg<std::size_t> position_arg(const Json& args, std::string_view name) {
   return static_cast<std::size_t>(*position);
 }
 
-Arg<std::string> text_arg(const Json& args, std::string_view name) { return read_field<std::string>(args, name, read_text); }
+Arg<std::string> text_arg(const Json& args, std::string_view name) {
+  return read_field<std::string>(args, name, read_text);
+}
 
 Arg<std::optional<Accelerator>> accelerator_arg(const Json& args, std::string_view name) {
   return read_field<std::optional<Accelerator>>(args, name, read_accelerator);
 }
 
 Arg<IconPixels> icon_arg(const Json& args, std::string_view name, const CallScope& scope) {
-  return read_field<IconPixels>(args, name,
-                                [&](const Json& value, std::string_view path) { return read_icon(value, path, scope); });
+  return read_field<IconPixels>(
+      args, name, [&](const Json& value, std::string_view path) { return read_icon(value, path, scope); });
 }
 
 Arg<std::optional<LogicalPosition>> popup_position_arg(const Json& args, std::string_view name) {
@@ -262,8 +264,7 @@ Arg<std::shared_ptr<MenuNode>> NewNodes::describe(const Json& value, const std::
                            "\" is deeper");
   }
   const auto kind_field = value.find("kind");
-  if (kind_field == value.end() || !kind_field->is_string() ||
-      !kind_named(kind_field->get_ref<const std::string&>())) {
+  if (kind_field == value.end() || !kind_field->is_string() || !kind_named(kind_field->get_ref<const std::string&>())) {
     return invalid(join(path, "kind"),
                    "must be one of \"menu\", \"submenu\", \"normal\", \"check\", \"icon\", \"separator\", "
                    "\"predefined\"");
@@ -301,9 +302,9 @@ Arg<void> NewNodes::fill(MenuNode& node, const Json& description, const std::str
   };
   if (kind == NodeKind::predefined) {
     const auto action = description.find("action");
-    const auto* predefined =
-        action != description.end() && action->is_string() ? find_predefined(action->get_ref<const std::string&>())
-                                                           : nullptr;
+    const auto* predefined = action != description.end() && action->is_string()
+                                 ? find_predefined(action->get_ref<const std::string&>())
+                                 : nullptr;
     if (predefined == nullptr) {
       return invalid(join(path, "action"), "must be one of " + std::string{predefined_names()});
     }

@@ -74,8 +74,7 @@ class NewNodes {
   void keep() { registered_.clear(); }
 
  private:
-  Arg<std::vector<std::shared_ptr<MenuNode>>> items_of(const Json& value, const std::string& path,
-                                                        std::size_t depth);
+  Arg<std::vector<std::shared_ptr<MenuNode>>> items_of(const Json& value, const std::string& path, std::size_t depth);
   Arg<std::shared_ptr<MenuNode>> item(const Json& value, const std::string& path, std::size_t depth);
   Arg<void> fill(MenuNode& node, const Json& description, const std::string& path, std::size_t depth);
 

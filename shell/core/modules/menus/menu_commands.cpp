@@ -2,7 +2,6 @@
 
 #include <array>
 
-
 #include "corvel/expected.hpp"
 #include "modules/menus/default_menu.hpp"
 #include "modules/menus/menu_args.hpp"
@@ -30,7 +29,8 @@ constexpr std::string_view text_holders = "submenus, normal, check, icon and pre
 constexpr Capability text_state{has_text, "text", "a text", text_holders};
 constexpr Capability enabled_state{has_enabled, "enabled state", "an enabled state", text_holders};
 constexpr Capability checked_state{has_checked, "checked state", "a checked state", "check items"};
-constexpr Capability accelerator_state{has_accelerator, "accelerator", "an accelerator", "normal, check and icon items"};
+constexpr Capability accelerator_state{has_accelerator, "accelerator", "an accelerator",
+                                       "normal, check and icon items"};
 constexpr Capability icon_state{has_icon, "icon", "an icon", "icon items"};
 constexpr Capability items_state{has_items, "items", "items", "menus and submenus"};
 

@@ -116,7 +116,8 @@ std::expected<void, std::string> MenuNode::insert(std::size_t position,
       return std::unexpected(node.describe() + " is a menu; a menu cannot be put into another menu (use a submenu)");
     }
     if (node.parent_ != nullptr) {
-      return std::unexpected(node.describe() + " is already in " + node.parent_->describe() + "; remove it there first");
+      return std::unexpected(node.describe() + " is already in " + node.parent_->describe() +
+                             "; remove it there first");
     }
     for (const MenuNode* holder = this; holder != nullptr; holder = holder->parent_) {
       if (holder == &node) {
@@ -141,8 +142,8 @@ std::expected<void, std::string> MenuNode::insert(std::size_t position,
 }
 
 std::expected<void, std::string> MenuNode::remove(const MenuNode& item) {
-  const auto found =
-      std::find_if(items_.begin(), items_.end(), [&](const std::shared_ptr<MenuNode>& own) { return own.get() == &item; });
+  const auto found = std::find_if(items_.begin(), items_.end(),
+                                  [&](const std::shared_ptr<MenuNode>& own) { return own.get() == &item; });
   if (found == items_.end()) {
     return std::unexpected(item.describe() + " is not an item of " + describe());
   }

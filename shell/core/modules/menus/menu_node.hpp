@@ -69,8 +69,7 @@ class MenuNode final : public resources::Resource {
 
   // A new node with the kind's defaults (enabled, unchecked, no text), or
   // the page's error when the budget is spent.
-  static std::expected<std::shared_ptr<MenuNode>, std::string> make(NodeKind kind,
-                                                                    std::shared_ptr<NodeBudget> budget);
+  static std::expected<std::shared_ptr<MenuNode>, std::string> make(NodeKind kind, std::shared_ptr<NodeBudget> budget);
 
   MenuNode(const MenuNode&) = delete;
   MenuNode& operator=(const MenuNode&) = delete;
@@ -120,7 +119,8 @@ class MenuNode final : public resources::Resource {
   // count), in their order. Each must be an item in no menu, not this menu
   // nor one that holds it, named once, and must fit under max_menu_depth.
   // Nothing changes when one of them does not.
-  [[nodiscard]] std::expected<void, std::string> insert(std::size_t position, std::span<const std::shared_ptr<MenuNode>> nodes);
+  [[nodiscard]] std::expected<void, std::string> insert(std::size_t position,
+                                                        std::span<const std::shared_ptr<MenuNode>> nodes);
   // Takes `item` out of this menu; it must be one of its own items.
   [[nodiscard]] std::expected<void, std::string> remove(const MenuNode& item);
   // Takes out the item at `position` and hands it back.

@@ -36,8 +36,8 @@ struct NativeItem {
   // The web view answers this shortcut itself (the editing commands): the
   // menu shows it but does not take the key.
   bool accelerator_shown_only = false;
-  IconPixels icon;                   // may be empty
-  std::vector<NativeItem> items;     // of a submenu
+  IconPixels icon;                // may be empty
+  std::vector<NativeItem> items;  // of a submenu
 
   friend bool operator==(const NativeItem&, const NativeItem&) = default;
 };
@@ -61,7 +61,8 @@ class NativeMenus {
   // Shows `menu` as a context menu at `at` (logical pixels from the top-left
   // corner of the window's web view), or at the pointer. A menu shown before
   // goes. May return before the user chooses (GTK) or after (Win32).
-  [[nodiscard]] virtual std::expected<void, std::string> popup(const NativeMenu& menu, std::optional<LogicalPosition> at) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> popup(const NativeMenu& menu,
+                                                               std::optional<LogicalPosition> at) = 0;
   virtual void close_popup() = 0;
 
   // Gives every native item with `item.key` the state of `item` (text,

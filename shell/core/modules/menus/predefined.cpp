@@ -6,7 +6,9 @@ namespace corvel::shell::menus {
 
 namespace {
 
-constexpr Accelerator ctrl(Key key, bool shift = false) { return Accelerator{Modifiers{.ctrl = true, .shift = shift}, key}; }
+constexpr Accelerator ctrl(Key key, bool shift = false) {
+  return Accelerator{Modifiers{.ctrl = true, .shift = shift}, key};
+}
 
 // In the order of PredefinedAction.
 const std::array items{

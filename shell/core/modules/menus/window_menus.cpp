@@ -122,8 +122,8 @@ void WindowMenus::page_left(std::string_view webview_label) {
 void WindowMenus::clicked(ItemKey key) {
   MenuNode* node = nullptr;
   const std::string* page = nullptr;
-  for (const auto& [menu, owner] : {std::pair{&window_menu_, &window_menu_page_},
-                                    std::pair{&popup_menu_, &popup_menu_page_}}) {
+  for (const auto& [menu, owner] :
+       {std::pair{&window_menu_, &window_menu_page_}, std::pair{&popup_menu_, &popup_menu_page_}}) {
     if (*menu && node == nullptr) {
       node = (*menu)->find_by_rid(key);
       page = owner;

@@ -21,7 +21,7 @@ struct MenuClick {
   std::string webview_label;
   std::string item_id;
   ResourceId rid = 0;
-  std::optional<bool> checked;            // a check item's new state
+  std::optional<bool> checked;             // a check item's new state
   std::optional<PredefinedAction> action;  // a predefined item's action, for the shell to carry out
 };
 
@@ -39,12 +39,14 @@ class WindowMenus {
 
   // Makes `menu` (a menu) the window's menu bar, for the page in
   // `webview_label`; an empty pointer removes the bar.
-  [[nodiscard]] std::expected<void, std::string> set_window_menu(std::shared_ptr<MenuNode> menu, std::string_view webview_label);
+  [[nodiscard]] std::expected<void, std::string> set_window_menu(std::shared_ptr<MenuNode> menu,
+                                                                 std::string_view webview_label);
   const std::shared_ptr<MenuNode>& window_menu() const { return window_menu_; }
 
   // Pops up `menu` (a menu or submenu) at `at`, or at the pointer.
-  [[nodiscard]] std::expected<void, std::string> popup(std::shared_ptr<MenuNode> menu, std::optional<LogicalPosition> at,
-                                         std::string_view webview_label);
+  [[nodiscard]] std::expected<void, std::string> popup(std::shared_ptr<MenuNode> menu,
+                                                       std::optional<LogicalPosition> at,
+                                                       std::string_view webview_label);
 
   // The page changed `node`'s state (text, enabled, checked, accelerator, icon).
   void item_changed(const MenuNode& node);

@@ -12,8 +12,8 @@ namespace {
 struct DirectoryRule {
   std::string_view name;
   UserFolder base;
-  bool per_application;      // joined with the application identifier
-  std::string_view below;    // then with this
+  bool per_application;    // joined with the application identifier
+  std::string_view below;  // then with this
 };
 
 // In byte order of the names.
@@ -54,7 +54,8 @@ constexpr auto names = [] {
 static_assert(std::ranges::is_sorted(names));
 
 bool has_drive(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 std::string joined(PathStyle style, std::initializer_list<std::string_view> parts) {
@@ -88,8 +89,8 @@ bool inside(PathStyle style, std::string_view path, std::string_view folder) {
 std::span<const std::string_view> base_directory_names() { return names; }
 
 std::expected<std::string, std::string> resolve_base_directory(std::string_view name, std::string_view relative,
-                                                               const UserFolders& folders,
-                                                               std::string_view identifier, PathStyle style) {
+                                                               const UserFolders& folders, std::string_view identifier,
+                                                               PathStyle style) {
   const auto rule = std::ranges::find(rules, name, &DirectoryRule::name);
   if (rule == rules.end()) {
     std::string known;

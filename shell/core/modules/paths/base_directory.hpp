@@ -63,7 +63,7 @@ std::span<const std::string_view> base_directory_names();
 // `relative` (may be empty) joined below it. `relative` must be relative and
 // stay inside the folder. Errors are whole sentences for the page.
 std::expected<std::string, std::string> resolve_base_directory(std::string_view name, std::string_view relative,
-                                                               const UserFolders& folders,
-                                                               std::string_view identifier, PathStyle style);
+                                                               const UserFolders& folders, std::string_view identifier,
+                                                               PathStyle style);
 
 }  // namespace corvel::shell::paths

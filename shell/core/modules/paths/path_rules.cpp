@@ -15,9 +15,7 @@ bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 
 // "C:" at the start. Multi-byte UTF-8 never contains ASCII bytes, so byte
 // tests on ASCII characters are safe throughout this file.
-bool starts_with_drive(std::string_view path) {
-  return path.size() >= 2 && is_drive_letter(path[0]) && path[1] == ':';
-}
+bool starts_with_drive(std::string_view path) { return path.size() >= 2 && is_drive_letter(path[0]) && path[1] == ':'; }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
@@ -111,7 +109,8 @@ std::string posix_resolve(std::span<const std::string> parts, std::string_view c
   std::vector<std::string_view> used;
   bool absolute = false;
   for (auto index = static_cast<std::ptrdiff_t>(parts.size()) - 1; index >= -1 && !absolute; --index) {
-    const std::string_view path = index >= 0 ? std::string_view{parts[static_cast<std::size_t>(index)]} : current_directory;
+    const std::string_view path =
+        index >= 0 ? std::string_view{parts[static_cast<std::size_t>(index)]} : current_directory;
     if (path.empty()) {
       continue;
     }
@@ -159,7 +158,7 @@ std::string posix_dirname(std::string_view path) {
 struct WindowsRoot {
   std::string device;  // "C:" or "\\server\share" with backslashes; empty when none
   bool absolute = false;
-  std::size_t end = 0;  // where the part after the root starts
+  std::size_t end = 0;    // where the part after the root starts
   bool unc_only = false;  // the whole path is "\\server\share"
 };
 
@@ -487,8 +486,7 @@ bool is_absolute(PathStyle style, std::string_view path) {
   if (style == PathStyle::posix) {
     return path.front() == '/';
   }
-  return is_separator(style, path[0]) ||
-         (path.size() > 2 && starts_with_drive(path) && is_separator(style, path[2]));
+  return is_separator(style, path[0]) || (path.size() > 2 && starts_with_drive(path) && is_separator(style, path[2]));
 }
 
 }  // namespace corvel::shell::paths

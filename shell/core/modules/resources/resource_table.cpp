@@ -30,8 +30,9 @@ std::expected<ResourceId, std::string> ResourceTable::add(std::shared_ptr<Resour
   }
   const std::size_t bytes = resource->memory_bytes();
   if (bytes > max_resource_bytes - memory_bytes_) {
-    return std::unexpected(std::string{"resource memory limit reached: a page may hold at most 512 MiB of "
-                                       "resources; close some first"});
+    return std::unexpected(
+        std::string{"resource memory limit reached: a page may hold at most 512 MiB of "
+                    "resources; close some first"});
   }
   if (next_id_ > max_id) {
     return std::unexpected(std::string{"resource ids are used up for this web view"});

@@ -18,7 +18,7 @@ std::optional<std::uint64_t> integer_in_range(const Json& value, std::uint64_t m
   if (value.is_number_integer()) {
     const auto number = value.get<std::int64_t>();
     return number >= 0 && static_cast<std::uint64_t>(number) <= max ? std::optional{static_cast<std::uint64_t>(number)}
-                                                                      : std::nullopt;
+                                                                    : std::nullopt;
   }
   return std::nullopt;
 }

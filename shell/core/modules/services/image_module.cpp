@@ -73,8 +73,8 @@ CommandResult from_path(const Json& args, const CallScope& scope) {
     return std::unexpected(std::string{"invalid args: \"path\" must be an absolute path"});
   }
   return decode_off_loop(scope, path->size(),
-                         [path = std::string{*path}](const images::ImageDecoder& decoder)
-                             -> std::expected<images::DecodedImage, std::string> {
+                         [path = std::string{*path}](
+                             const images::ImageDecoder& decoder) -> std::expected<images::DecodedImage, std::string> {
                            const auto bytes = images::read_image_file(path);
                            if (!bytes) {
                              return std::unexpected(bytes.error());
@@ -109,7 +109,7 @@ CommandResult size(const Json& args, const CallScope& scope) {
 }
 
 constexpr std::array commands{
-    Command{"new", new_image}, Command{"from_bytes", from_bytes},
+    Command{"new", new_image},       Command{"from_bytes", from_bytes},
     Command{"from_path", from_path}, Command{"rgba", rgba},
     Command{"size", size},
 };

@@ -60,24 +60,20 @@ CommandResult basename(const Json& args, const CallScope& scope) {
 constexpr std::array commands{
     Command{"resolve_directory", resolve_directory},
     Command{"resolve", path_list<[](const ModuleServices& services, const std::vector<std::string>& parts) {
-                     return paths::resolve(services.path_style, parts, services.current_directory);
-                   }>},
+              return paths::resolve(services.path_style, parts, services.current_directory);
+            }>},
     Command{"join", path_list<[](const ModuleServices& services, const std::vector<std::string>& parts) {
-                     return paths::join(services.path_style, parts);
-                   }>},
-    Command{"normalize", one_path<[](paths::PathStyle style, std::string_view path) {
-                     return paths::normalize(style, path);
-                   }>},
-    Command{"dirname", one_path<[](paths::PathStyle style, std::string_view path) {
-                     return paths::dirname(style, path);
-                   }>},
-    Command{"extname", one_path<[](paths::PathStyle style, std::string_view path) {
-                     return paths::extname(style, path);
-                   }>},
+              return paths::join(services.path_style, parts);
+            }>},
+    Command{"normalize",
+            one_path<[](paths::PathStyle style, std::string_view path) { return paths::normalize(style, path); }>},
+    Command{"dirname",
+            one_path<[](paths::PathStyle style, std::string_view path) { return paths::dirname(style, path); }>},
+    Command{"extname",
+            one_path<[](paths::PathStyle style, std::string_view path) { return paths::extname(style, path); }>},
     Command{"basename", basename},
-    Command{"is_absolute", one_path<[](paths::PathStyle style, std::string_view path) {
-                     return paths::is_absolute(style, path);
-                   }>},
+    Command{"is_absolute",
+            one_path<[](paths::PathStyle style, std::string_view path) { return paths::is_absolute(style, path); }>},
 };
 
 }  // namespace

@@ -200,8 +200,8 @@ class AccessAuthority {
   // recursively, each allowed (denied) command gets one grant per context of
   // each declaration, in order. Fails on an unknown or cyclic permission and
   // on a label or URL pattern that does not compile.
-  [[nodiscard]] static std::expected<AccessAuthority, std::string> resolve(ManifestCatalogue manifests,
-                                                             std::span<const GrantDeclaration> declarations);
+  [[nodiscard]] static std::expected<AccessAuthority, std::string> resolve(
+      ManifestCatalogue manifests, std::span<const GrantDeclaration> declarations);
 
   // The grants of `key` that apply, or nothing when the request is refused.
   // The channel-fetch command passes with no grants. Does not allocate.
@@ -233,7 +233,7 @@ class AccessAuthority {
 
 // Send the request to a module's handler with the grants the check returned.
 struct DispatchToModule {
-  std::string_view module;   // views into the request's key
+  std::string_view module;  // views into the request's key
   std::string_view command;
   GrantList grants;
 };

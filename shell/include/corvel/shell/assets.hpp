@@ -76,6 +76,7 @@ struct ResolvedAsset {
 // path of the request URL ("/", "/settings"). Tried in order: the path, the
 // path + ".html", the path + "/index.html", then "index.html". When none is in
 // the set the error is "asset not found: " followed by `request_path`.
-[[nodiscard]] std::expected<ResolvedAsset, std::string> resolve_asset_request(const AssetSet& assets, std::string_view request_path);
+[[nodiscard]] std::expected<ResolvedAsset, std::string> resolve_asset_request(const AssetSet& assets,
+                                                                              std::string_view request_path);
 
 }  // namespace corvel::shell

@@ -51,8 +51,7 @@ template <class Value>
 class PerfectHashView {
  public:
   constexpr PerfectHashView() noexcept = default;
-  constexpr PerfectHashView(std::span<const TableEntry<Value>> entries,
-                            std::span<const std::uint32_t> displacements,
+  constexpr PerfectHashView(std::span<const TableEntry<Value>> entries, std::span<const std::uint32_t> displacements,
                             std::span<const std::uint32_t> slots) noexcept
       : entries_(entries), displacements_(displacements), slots_(slots) {}
 

@@ -45,7 +45,9 @@ class WebviewWindow {
   const std::string& label() const { return webview_.window_label(); }
   const Webview& webview() const { return webview_; }
 
-  [[nodiscard]] std::expected<void, ShellError> eval(std::string script) const { return webview_.eval(std::move(script)); }
+  [[nodiscard]] std::expected<void, ShellError> eval(std::string script) const {
+    return webview_.eval(std::move(script));
+  }
 
  private:
   friend struct detail::HandleAccess;

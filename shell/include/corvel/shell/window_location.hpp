@@ -27,8 +27,8 @@ std::string internal_origin(bool use_https_scheme);
 // base itself; any other path is resolved relative to it. Fails when the path
 // does not resolve to a URL.
 [[nodiscard]] std::expected<Url, std::string> resolve_window_location(const WindowLocation& location,
-                                                        const std::optional<Url>& frontend_url,
-                                                        const Url& internal_origin);
+                                                                      const std::optional<Url>& frontend_url,
+                                                                      const Url& internal_origin);
 
 // The folder the web view keeps cookies, storage and cache in: the window's
 // own dataDirectory when set, otherwise `identifier` inside the user's local

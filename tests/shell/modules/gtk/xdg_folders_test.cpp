@@ -49,9 +49,14 @@ TEST(XdgFolders, DefaultsFollowTheHomeFolder) {
 TEST(XdgFolders, VariablesWinWhenAbsolute) {
   XdgEnvironment environment;
   environment.variables = {
-      {"HOME", "/home/ann"},          {"XDG_DATA_HOME", "/data"},      {"XDG_CONFIG_HOME", "relative/config"},
-      {"XDG_CACHE_HOME", ""},         {"XDG_STATE_HOME", "/state"},    {"XDG_BIN_HOME", "/bin2"},
-      {"XDG_RUNTIME_DIR", "/run/user/1000"}, {"TMPDIR", "/var/tmp"},
+      {"HOME", "/home/ann"},
+      {"XDG_DATA_HOME", "/data"},
+      {"XDG_CONFIG_HOME", "relative/config"},
+      {"XDG_CACHE_HOME", ""},
+      {"XDG_STATE_HOME", "/state"},
+      {"XDG_BIN_HOME", "/bin2"},
+      {"XDG_RUNTIME_DIR", "/run/user/1000"},
+      {"TMPDIR", "/var/tmp"},
   };
   const XdgFolders folders{environment};
   const Expectation expectations[] = {
@@ -91,8 +96,8 @@ TEST(XdgFolders, UserDirsFileNamesTheUsersFolders) {
                       "  XDG_DOCUMENTS_DIR = \"/srv/docs\"\n"
                       "XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n"
                       "XDG_MUSIC_DIR=\"$HOME\"\n"
-                      "XDG_VIDEOS_DIR=$HOME/Videos\n"           // not quoted: ignored
-                      "XDG_TEMPLATES_DIR=\"Templates\"\n"       // relative: ignored
+                      "XDG_VIDEOS_DIR=$HOME/Videos\n"            // not quoted: ignored
+                      "XDG_TEMPLATES_DIR=\"Templates\"\n"        // relative: ignored
                       "XDG_PUBLICSHARE_DIRX=\"$HOME/Public\"\n"  // another key
                       "XDG_PUBLICSHARE_DIR=\"$HOME/Public");     // no closing quote
   XdgEnvironment environment;

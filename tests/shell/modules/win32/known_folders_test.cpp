@@ -24,11 +24,11 @@ std::string environment_folder(const wchar_t* name) {
 
 TEST(KnownFolders, UserFoldersAreAbsoluteWindowsPaths) {
   const KnownFolders folders;
-  for (const auto kind : {UserFolder::home, UserFolder::data, UserFolder::config, UserFolder::local_data,
-                          UserFolder::cache, UserFolder::state, UserFolder::desktop, UserFolder::document,
-                          UserFolder::download, UserFolder::picture, UserFolder::audio, UserFolder::video,
-                          UserFolder::template_files, UserFolder::public_share, UserFolder::temp,
-                          UserFolder::resource}) {
+  for (const auto kind :
+       {UserFolder::home, UserFolder::data, UserFolder::config, UserFolder::local_data, UserFolder::cache,
+        UserFolder::state, UserFolder::desktop, UserFolder::document, UserFolder::download, UserFolder::picture,
+        UserFolder::audio, UserFolder::video, UserFolder::template_files, UserFolder::public_share, UserFolder::temp,
+        UserFolder::resource}) {
     const auto folder = folders.folder(kind);
     ASSERT_TRUE(folder.has_value()) << static_cast<int>(kind) << ": " << folder.error();
     EXPECT_TRUE(paths::is_absolute(paths::PathStyle::windows, *folder)) << *folder;
@@ -51,8 +51,7 @@ TEST(KnownFolders, FoldersMatchTheEnvironmentWindowsSetsUp) {
 
   wchar_t program[MAX_PATH];
   ASSERT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
-  EXPECT_EQ(folders.folder(UserFolder::resource).value(),
-            testing::utf8(std::filesystem::path{program}.parent_path()));
+  EXPECT_EQ(folders.folder(UserFolder::resource).value(), testing::utf8(std::filesystem::path{program}.parent_path()));
 }
 
 TEST(KnownFolders, FoldersWindowsDoesNotHaveAreErrors) {
@@ -64,8 +63,8 @@ TEST(KnownFolders, FoldersWindowsDoesNotHaveAreErrors) {
 
 TEST(KnownFolders, AppFoldersJoinTheIdentifier) {
   const KnownFolders folders;
-  const auto app_data = paths::resolve_base_directory("appLocalData", "", folders, "vud.izuvozudezir.ovazeru",
-                                                      paths::PathStyle::windows);
+  const auto app_data =
+      paths::resolve_base_directory("appLocalData", "", folders, "vud.izuvozudezir.ovazeru", paths::PathStyle::windows);
   ASSERT_TRUE(app_data.has_value()) << app_data.error();
   EXPECT_EQ(*app_data, environment_folder(L"LOCALAPPDATA") + "\\vud.izuvozudezir.ovazeru");
 }

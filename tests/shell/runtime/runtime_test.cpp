@@ -288,7 +288,8 @@ TEST_F(RuntimeTest, AWebViewScriptSpeaksForEveryPageCommittedAfterIt) {
 // The path and image modules reach the platform through the backend alone:
 // its folders answer path|resolve_directory (a folder it does not name is
 // the page's error), and the decoder it could not make is the reason every
-// image decode fails with. The decoder is asked for once, when the loop starts.
+// image decode fails with. Decoders are asked for when the loop starts: one
+// for the loop thread's services, one on the worker that decodes pages' images.
 TEST_F(RuntimeTest, ThePathAndImageModulesUseTheBackendsFoldersAndDecoder) {
   const bool windows = paths::native_path_style() == paths::PathStyle::windows;
   const std::string data = windows ? "C:\\Users\\u\\Data" : "/home/u/data";
@@ -298,19 +299,22 @@ TEST_F(RuntimeTest, ThePathAndImageModulesUseTheBackendsFoldersAndDecoder) {
                              'R',  0,   0,   0,   1,    0,    0,    0,    1,   8,   6,   0,  0,   0,   0,
                              0,    0,   0,   0,   0,    0,    0,    'I',  'E', 'N', 'D', 0,  0,   0,   0};
   std::vector<nlohmann::json> answers;
+  // The image's answer comes from the worker, after the others.
+  platform_.wait_for_posts = true;
   then([&](auto& main) {
     const std::string token = token_in(main.events->web_view_script());
     main.events->content_loading("https://app.example.test/");
     const auto ask = [&](std::string_view command, nlohmann::json args) {
       const std::string body =
           nlohmann::json{{"id", 1}, {"key", "plugin:" + std::string{command}}, {"args", args}}.dump();
-      main.events->bridge_message(token, body,
-                                  [&answers](std::string answer) { answers.push_back(nlohmann::json::parse(answer)); });
+      main.events->bridge_message(token, body, [&answers, &main](std::string answer) {
+        answers.push_back(nlohmann::json::parse(answer));
+        if (answers.size() == 3) main.events->window_destroyed();
+      });
     };
     ask("path|resolve_directory", {{"directory", "appData"}});
     ask("path|resolve_directory", {{"directory", "video"}});
     ask("image|from_bytes", {{"bytes", png}});
-    main.events->window_destroyed();
   });
   ASSERT_EQ(run(), 0);
   ASSERT_EQ(answers.size(), 3u);
@@ -318,7 +322,7 @@ TEST_F(RuntimeTest, ThePathAndImageModulesUseTheBackendsFoldersAndDecoder) {
   EXPECT_EQ(answers[1].value("error", ""),
             "base directory \"video\" is not available: the fake platform has no such folder");
   EXPECT_EQ(answers[2].value("error", ""), "the image decoder is not available: the fake platform decodes no images");
-  EXPECT_EQ(platform_.decoders_asked, 1);
+  EXPECT_EQ(platform_.decoders_asked, 2);
 }
 
 TEST_F(RuntimeTest, LocalPagesAreOnTheOriginTheBackendServes) {

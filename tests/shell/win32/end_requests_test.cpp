@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "backend/end_requests.hpp"
+#include "win32/backend/end_requests.hpp"
 
 namespace corvel::shell::win32 {
 namespace {

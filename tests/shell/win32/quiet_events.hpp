@@ -9,6 +9,7 @@ namespace corvel::shell::win32 {
 
 class QuietEvents : public backend::WindowEvents {
  public:
+  virtual ~QuietEvents() = default;
   std::string document_start_script() override { return {}; }
   bridge::WorldScripts document_start_scripts_in_worlds() override { return {}; }
   std::string web_view_script() override { return {}; }

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "backend/web_message.hpp"
+#include "win32/backend/web_message.hpp"
 #include "quiet_events.hpp"
 
 namespace corvel::shell::win32 {

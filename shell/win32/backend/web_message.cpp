@@ -1,4 +1,4 @@
-#include "backend/web_message.hpp"
+#include "win32/backend/web_message.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "backend/bridge_envelope.hpp"
-#include "backend/wide_text.hpp"
+#include "win32/backend/bridge_envelope.hpp"
+#include "win32/backend/wide_text.hpp"
 #include "bridge/protocol.hpp"
 
 namespace corvel::shell::win32 {

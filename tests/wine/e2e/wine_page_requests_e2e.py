@@ -251,6 +251,11 @@ class NewWindows(unittest.TestCase):
             label = "main" if number == 0 else f"popup-{number}"
             self.assertIn(f'"windowLabel":"{label}"', script)
 
+    def test_popups_share_the_openers_environment(self):
+        # Related to its opener only in the opener's environment: a popup
+        # that started one of its own would lose window.opener.
+        self.assertEqual(len(self.run_.calls("CreateWebViewEnvironmentWithOptionsInternal")), 1, self.run_.describe())
+
     def test_popup_is_placed_as_asked_within_the_work_area(self):
         windows = [e for e in self.run_.log if e.get("event") == "window"]
         placed, off_screen = windows[-3], windows[-2]

@@ -64,7 +64,7 @@ std::expected<backend::CreatedWindow, std::string> Win32Backend::create_window(c
   // Shown once the web view is in it: the activation moves the focus into
   // the page.
   (*window)->show();
-  if (!pending) {
+  if (!opener) {
     if (auto navigated = (*webview)->navigate(request.url); !navigated) return std::unexpected(navigated.error());
   }
   return backend::CreatedWindow{std::move(*window), std::move(*webview)};

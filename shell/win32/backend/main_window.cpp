@@ -1,6 +1,7 @@
 #include "win32/backend/main_window.hpp"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "win32/backend/monitors.hpp"
@@ -212,7 +213,7 @@ backend::WindowState MainWindow::state() const {
   state.focused = GetForegroundWindow() == window_;
   state.maximized = IsZoomed(window_) != FALSE;
   state.minimized = IsIconic(window_) != FALSE;
-  state.fullscreen = false;
+  state.fullscreen = restore_placement_.has_value();
   state.decorated = (style & WS_CAPTION) == WS_CAPTION;
   state.resizable = (style & WS_THICKFRAME) != 0;
   state.maximizable = (style & WS_MAXIMIZEBOX) != 0;
@@ -233,6 +234,56 @@ void MainWindow::toggle_maximize() {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
   if ((style & WS_THICKFRAME) == 0 || (style & WS_MAXIMIZEBOX) == 0) return;
   ShowWindow(window_, IsZoomed(window_) ? SW_RESTORE : SW_MAXIMIZE);
+}
+
+void MainWindow::place_as_asked(std::optional<LogicalPosition> place, std::optional<LogicalSize> size) {
+  // On the monitor holding the asked place, else the one the window is on.
+  const UINT at_dpi = dpi();
+  HMONITOR monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY);
+  std::optional<PixelPoint> asked_place;
+  if (place) {
+    asked_place = PixelPoint{to_physical(place->x, at_dpi), to_physical(place->y, at_dpi)};
+    monitor = MonitorFromPoint(POINT{asked_place->x, asked_place->y}, MONITOR_DEFAULTTOPRIMARY);
+  }
+  MONITORINFO monitor_info{};
+  monitor_info.cbSize = sizeof monitor_info;
+  GetMonitorInfoW(monitor, &monitor_info);
+  const RECT& work = monitor_info.rcWork;
+  const SIZE asked_frame = size ? frame_size(*size, at_dpi) : SIZE{0, 0};
+  RECT current{};
+  GetWindowRect(window_, &current);
+  const PixelRect placed = place_within_work_area(
+      asked_place, {asked_frame.cx, asked_frame.cy}, {current.right - current.left, current.bottom - current.top},
+      {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  SetWindowPos(window_, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::set_fullscreen(bool fullscreen) {
+  if (fullscreen == restore_placement_.has_value()) return;
+  if (fullscreen) {
+    // The whole monitor the window is on, without frame or title bar; the
+    // window's place and style come back on the way out.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(window_, &placement) ||
+        !GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      return;
+    }
+    restore_placement_ = placement;
+    restore_style_ = GetWindowLongPtrW(window_, GWL_STYLE);
+    SetWindowLongPtrW(window_, GWL_STYLE, restore_style_ & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
+    const RECT& area = monitor.rcMonitor;
+    SetWindowPos(window_, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    return;
+  }
+  const WINDOWPLACEMENT placement = *std::exchange(restore_placement_, std::nullopt);
+  SetWindowLongPtrW(window_, GWL_STYLE, restore_style_);
+  SetWindowPlacement(window_, &placement);
+  SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
 }
 
 void MainWindow::bring_forward() {

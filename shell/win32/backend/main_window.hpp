@@ -68,6 +68,13 @@ class MainWindow final : public backend::NativeWindow {
   Theme theme() const override;
   std::optional<backend::MonitorInfo> current_monitor() const override;
   void toggle_maximize() override;
+  // A window a page opened, before it shows: the frame's top-left corner and
+  // the client area's size the page asked for (none: centred, and the size
+  // it has), kept within the work area (see window_fit.hpp).
+  void place_as_asked(std::optional<LogicalPosition> place, std::optional<LogicalSize> size);
+  // The page's fullscreen: the window covers its whole monitor without its
+  // frame; leaving it restores the window's style and place.
+  void set_fullscreen(bool fullscreen);
   void bring_forward() override;
   void close() override;
   menus::NativeMenus* native_menus() override { return menus_.get(); }
@@ -112,6 +119,9 @@ class MainWindow final : public backend::NativeWindow {
   bool reported_focus_ = false;
   double reported_scale_ = 1;
   Theme reported_theme_ = Theme::light;
+  // While fullscreen: the window's place and style before it.
+  std::optional<WINDOWPLACEMENT> restore_placement_;
+  LONG_PTR restore_style_ = 0;
   std::unique_ptr<Win32Menus> menus_;  // until WM_DESTROY, while the window can give its bar back
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <cstdio>
+#include <type_traits>
 #include <utility>
 
 #include "win32/backend/bridge_envelope.hpp"
@@ -67,14 +68,17 @@ bool same_object(IUnknown* a, IUnknown* b) {
 }  // namespace
 
 WebviewHost::WebviewHost(Passkey, const backend::WindowRequest& request, backend::WindowEvents& events,
-                         MainWindow& window, RuntimeEnvironment environment)
+                         MainWindow& window, RuntimeEnvironment environment, webview2::LoaderSettings loader_settings,
+                         TaskWindow& tasks)
     : events_(events),
       window_(window),
       config_(request.config),
       start_url_(request.url),
-      loader_settings_(loader_settings_for(request)),
+      loader_settings_(std::move(loader_settings)),
       devtools_(request.devtools),
       runtime_(std::move(environment)),
+      tasks_(tasks),
+      popup_(request.opener != nullptr),
       liveness_(shared_state<Liveness>(Liveness{this})) {}
 
 WebviewHost::~WebviewHost() {
@@ -83,11 +87,11 @@ WebviewHost::~WebviewHost() {
   close_controller();
 }
 
-std::expected<std::unique_ptr<WebviewHost>, std::string> WebviewHost::create(const backend::WindowRequest& request,
-                                                                             backend::WindowEvents& events,
-                                                                             MainWindow& window,
-                                                                             RuntimeEnvironment environment) {
-  auto host = std::make_unique<WebviewHost>(Passkey{}, request, events, window, std::move(environment));
+std::expected<std::unique_ptr<WebviewHost>, std::string> WebviewHost::create(
+    const backend::WindowRequest& request, backend::WindowEvents& events, MainWindow& window,
+    RuntimeEnvironment environment, webview2::LoaderSettings loader_settings, TaskWindow& tasks) {
+  auto host = std::make_unique<WebviewHost>(Passkey{}, request, events, window, std::move(environment),
+                                            std::move(loader_settings), tasks);
   // Shared with the handlers, which may still come after the wait was given up.
   const auto outcome = shared_state<std::optional<std::expected<void, std::string>>>();
   host->attach_controller([outcome](std::expected<void, std::string> result) { *outcome = std::move(result); });
@@ -213,7 +217,13 @@ void WebviewHost::listen(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(Handler
   const std::weak_ptr<Liveness> weak = liveness_;
   const auto handler = make_handler<Handler>([weak, action](ICoreWebView2* sender, auto* args) {
     const auto alive = weak.lock();
-    if (alive && alive->host && args && alive->host->is_ours(sender)) action(*alive->host, *args);
+    if (!alive || !alive->host || !alive->host->is_ours(sender)) return;
+    // Events whose arguments carry nothing may come without them.
+    if constexpr (std::is_same_v<std::remove_pointer_t<decltype(args)>, IUnknown>) {
+      action(*alive->host, args);
+    } else if (args) {
+      action(*alive->host, *args);
+    }
   });
   EventRegistrationToken token{};
   (webview_.get()->*add)(handler.get(), &token);
@@ -236,9 +246,17 @@ void WebviewHost::subscribe() {
   });
   listen(&ICoreWebView2::add_WebResourceRequested,
          [](WebviewHost& host, ICoreWebView2WebResourceRequestedEventArgs& args) { host.on_resource_request(args); });
-  // A page may not open windows of its own, nor have the runtime open one.
+  listen(&ICoreWebView2::add_NavigationStarting,
+         [](WebviewHost& host, ICoreWebView2NavigationStartingEventArgs& args) { host.on_navigation_starting(args); });
   listen(&ICoreWebView2::add_NewWindowRequested,
-         [](WebviewHost&, ICoreWebView2NewWindowRequestedEventArgs& args) { args.put_Handled(TRUE); });
+         [](WebviewHost& host, ICoreWebView2NewWindowRequestedEventArgs& args) { host.on_new_window_requested(args); });
+  listen(
+      &ICoreWebView2::add_PermissionRequested,
+      [](WebviewHost& host, ICoreWebView2PermissionRequestedEventArgs& args) { host.on_permission_requested(args); });
+  listen(&ICoreWebView2::add_ContainsFullScreenElementChanged,
+         [](WebviewHost& host, IUnknown*) { host.on_full_screen_changed(); });
+  listen(&ICoreWebView2::add_WindowCloseRequested,
+         [](WebviewHost& host, IUnknown*) { host.on_window_close_requested(); });
 
   // Keys typed into the page go to the runtime's own windows, never through
   // the message loop: the menu bar's shortcuts are offered here.

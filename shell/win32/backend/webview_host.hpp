@@ -9,10 +9,14 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "win32/backend/main_window.hpp"
+#include "win32/backend/pending_new_window.hpp"
 #include "win32/backend/runtime_environment.hpp"
+#include "win32/backend/task_window.hpp"
 #include "runtime/backend.hpp"
 #include "runtime/renderer_restarts.hpp"
 #include "win32/webview2/webview2.hpp"
@@ -26,12 +30,11 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
   // Creates the controller in `window` and sets the web view up, waiting in
   // the event loop until the document script is in force. Nothing is loaded
   // yet: navigate() does that.
-  static std::expected<std::unique_ptr<WebviewHost>, std::string> create(const backend::WindowRequest& request,
-                                                                         backend::WindowEvents& events,
-                                                                         MainWindow& window,
-                                                                         RuntimeEnvironment environment);
+  static std::expected<std::unique_ptr<WebviewHost>, std::string> create(
+      const backend::WindowRequest& request, backend::WindowEvents& events, MainWindow& window,
+      RuntimeEnvironment environment, webview2::LoaderSettings loader_settings, TaskWindow& tasks);
   WebviewHost(Passkey, const backend::WindowRequest& request, backend::WindowEvents& events, MainWindow& window,
-              RuntimeEnvironment environment);
+              RuntimeEnvironment environment, webview2::LoaderSettings loader_settings, TaskWindow& tasks);
   ~WebviewHost() override;
 
   WebviewHost(const WebviewHost&) = delete;
@@ -41,6 +44,20 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
   using Installed = std::move_only_function<void(std::expected<void, std::string>)>;
 
   [[nodiscard]] std::expected<void, std::string> navigate(const std::string& url);
+  // The web view, for the runtime's request of a new window it answers.
+  webview2::ICoreWebView2* core() const { return webview_.get(); }
+  // The runtime's request for a new window this web view's page made, which
+  // the core is making a window for now (none otherwise), taken once by the
+  // popup's create_window.
+  std::optional<PendingNewWindow> take_new_window_request() { return std::exchange(new_window_request_, {}); }
+  // This web view's environment with a hold of its own on the runtime's DLL:
+  // a popup's web view must share it to be related to its opener.
+  RuntimeEnvironment shared_runtime() const {
+    return RuntimeEnvironment{runtime_.library.another_reference(), runtime_.environment};
+  }
+  // What this web view's environment was started with; a popup's is its
+  // opener's, so that a restart of the runtime keeps the opener's profile.
+  const webview2::LoaderSettings& loader_settings() const { return loader_settings_; }
 
   // backend::NativeWebview
   [[nodiscard]] std::expected<void, std::string> evaluate_script(std::string script) override;
@@ -87,6 +104,15 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
   void on_process_failed(webview2::ProcessFailedKind kind);
   void on_resource_request(webview2::ICoreWebView2WebResourceRequestedEventArgs& args);
   void on_accelerator_key(webview2::ICoreWebView2AcceleratorKeyPressedEventArgs& args);
+  // What a page asks beyond its own document (page_requests.cpp).
+  void on_navigation_starting(webview2::ICoreWebView2NavigationStartingEventArgs& args);
+  void on_new_window_requested(webview2::ICoreWebView2NewWindowRequestedEventArgs& args);
+  void on_permission_requested(webview2::ICoreWebView2PermissionRequestedEventArgs& args);
+  void on_full_screen_changed();
+  void on_window_close_requested();
+  // Runs `task` from the event loop once the runtime's handler has returned:
+  // a dialog or a new window inside the handler would nest the loop in it.
+  void later(std::move_only_function<void(WebviewHost&)> task);
 
   backend::WindowEvents& events_;
   MainWindow& window_;
@@ -95,6 +121,12 @@ class WebviewHost final : public backend::NativeWebview, public WindowContent {
   const webview2::LoaderSettings loader_settings_;
   const bool devtools_;
   RuntimeEnvironment runtime_;
+  TaskWindow& tasks_;
+  // A page's popup closes with its page's window.close().
+  const bool popup_;
+  // While the core makes a window for the page's request (see
+  // take_new_window_request).
+  std::optional<PendingNewWindow> new_window_request_;
   webview2::ComPtr<webview2::ICoreWebView2Controller> controller_;
   webview2::ComPtr<webview2::ICoreWebView2> webview_;
   std::shared_ptr<Liveness> liveness_;

@@ -1,5 +1,7 @@
 #include "win32/backend/win32_backend.hpp"
 
+#include <optional>
+
 #include "win32/backend/instance_claim.hpp"
 #include "win32/backend/main_window.hpp"
 #include "win32/backend/monitors.hpp"
@@ -34,20 +36,37 @@ Win32Backend::Win32Backend(Passkey) {}
 
 std::expected<backend::CreatedWindow, std::string> Win32Backend::create_window(const backend::WindowRequest& request,
                                                                                backend::WindowEvents& events) {
-  // The runtime first: without one, no window is shown, only the dialog.
-  auto environment = start_runtime_environment(loader_settings_for(request));
+  // A page's popup lives in its opener's environment, and answers the
+  // request its opener keeps for it; any other window starts the runtime
+  // first: without one, no window is shown, only the dialog.
+  auto* const opener = static_cast<WebviewHost*>(request.opener);
+  std::optional<PendingNewWindow> pending;
+  if (opener) {
+    pending = opener->take_new_window_request();
+    if (!pending) return std::unexpected(std::string{"the opener has no request for a new window"});
+  }
+  const webview2::LoaderSettings settings = opener ? opener->loader_settings() : loader_settings_for(request);
+  auto environment = opener ? EnvironmentResult(opener->shared_runtime()) : start_runtime_environment(settings);
   if (!environment) {
     if (environment.error().runtime_missing) show_missing_runtime_dialog(nullptr);
     return std::unexpected(std::move(environment.error().message));
   }
   auto window = MainWindow::create(request, events, display_, [this] { end_requests_.request(); });
   if (!window) return std::unexpected(std::move(window.error()));
-  auto webview = WebviewHost::create(request, events, **window, std::move(*environment));
+  auto webview = WebviewHost::create(request, events, **window, std::move(*environment), settings, tasks_);
   if (!webview) return std::unexpected(std::move(webview.error()));
+  if (pending) {
+    // Where and how large the page asked, within the screen; the runtime
+    // loads the page itself, related to its opener, once answered.
+    (*window)->place_as_asked(pending->place, pending->size);
+    pending->answer((*webview)->core());
+  }
   // Shown once the web view is in it: the activation moves the focus into
   // the page.
   (*window)->show();
-  if (auto navigated = (*webview)->navigate(request.url); !navigated) return std::unexpected(navigated.error());
+  if (!opener) {
+    if (auto navigated = (*webview)->navigate(request.url); !navigated) return std::unexpected(navigated.error());
+  }
   return backend::CreatedWindow{std::move(*window), std::move(*webview)};
 }
 

@@ -52,6 +52,21 @@ enum class WebErrorStatus : std::int32_t { unknown = 0 };
 // WM_SYSKEYUP).
 enum class KeyEventKind : std::int32_t { key_down = 0, key_up = 1, system_key_down = 2, system_key_up = 3 };
 
+// What a page asks to use. The runtime may add kinds; the host answers only
+// those it knows.
+enum class PermissionKind : std::int32_t {
+  unknown_permission = 0,
+  microphone = 1,
+  camera = 2,
+  geolocation = 3,
+  notifications = 4,
+  other_sensors = 5,
+  clipboard_read = 6,
+};
+
+// DEFAULT leaves the answer to the runtime (its own prompt).
+enum class PermissionState : std::int32_t { default_state = 0, allow = 1, deny = 2 };
+
 // Forward declarations: interfaces that appear in signatures.
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
@@ -80,5 +95,13 @@ struct ICoreWebView2ProcessFailedEventHandler;
 struct ICoreWebView2WebResourceRequestedEventHandler;
 struct ICoreWebView2NewWindowRequestedEventHandler;
 struct ICoreWebView2AcceleratorKeyPressedEventHandler;
+struct ICoreWebView2NavigationStartingEventArgs;
+struct ICoreWebView2NavigationStartingEventHandler;
+struct ICoreWebView2PermissionRequestedEventArgs;
+struct ICoreWebView2PermissionRequestedEventHandler;
+struct ICoreWebView2ContainsFullScreenElementChangedEventHandler;
+struct ICoreWebView2WindowCloseRequestedEventHandler;
+struct ICoreWebView2WindowFeatures;
+struct ICoreWebView2Deferral;
 
 }  // namespace corvel::shell::win32::webview2

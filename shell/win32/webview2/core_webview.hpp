@@ -15,8 +15,9 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) = 0;
   virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) = 0;  // 5
   CORVEL_WV2_UNUSED_SLOT(NavigateToString);                     // 6
-  CORVEL_WV2_UNUSED_SLOT(add_NavigationStarting);               // 7
-  CORVEL_WV2_UNUSED_SLOT(remove_NavigationStarting);            // 8
+  virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                           EventRegistrationToken* token) = 0;  // 7
+  CORVEL_WV2_UNUSED_SLOT(remove_NavigationStarting);                                            // 8
   virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
                                                        EventRegistrationToken* token) = 0;  // 9
   CORVEL_WV2_UNUSED_SLOT(remove_ContentLoading);                                            // 10
@@ -34,7 +35,8 @@ struct ICoreWebView2 : IUnknown {
   CORVEL_WV2_UNUSED_SLOT(remove_FrameNavigationCompleted);                                       // 20
   CORVEL_WV2_UNUSED_SLOT(add_ScriptDialogOpening);                                               // 21
   CORVEL_WV2_UNUSED_SLOT(remove_ScriptDialogOpening);                                            // 22
-  CORVEL_WV2_UNUSED_SLOT(add_PermissionRequested);                                               // 23
+  virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                                                            EventRegistrationToken* token) = 0;  // 23
   CORVEL_WV2_UNUSED_SLOT(remove_PermissionRequested);                                            // 24
   virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
                                                       EventRegistrationToken* token) = 0;  // 25
@@ -72,9 +74,11 @@ struct ICoreWebView2 : IUnknown {
   CORVEL_WV2_UNUSED_SLOT(AddHostObjectToScript);                                                // 49
   CORVEL_WV2_UNUSED_SLOT(RemoveHostObjectFromScript);                                           // 50
   virtual HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() = 0;                                   // 51
-  CORVEL_WV2_UNUSED_SLOT(add_ContainsFullScreenElementChanged);                                 // 52
-  CORVEL_WV2_UNUSED_SLOT(remove_ContainsFullScreenElementChanged);                              // 53
-  CORVEL_WV2_UNUSED_SLOT(get_ContainsFullScreenElement);                                        // 54
+  virtual HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(
+      ICoreWebView2ContainsFullScreenElementChangedEventHandler* handler, EventRegistrationToken* token) = 0;  // 52
+  CORVEL_WV2_UNUSED_SLOT(remove_ContainsFullScreenElementChanged);                                             // 53
+  // 54: whether an element of the page is in fullscreen now.
+  virtual HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* contains_full_screen_element) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
                                                              EventRegistrationToken* token) = 0;  // 55
   CORVEL_WV2_UNUSED_SLOT(remove_WebResourceRequested);                                            // 56
@@ -82,8 +86,10 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                                   const WebResourceContext resource_context) = 0;
   CORVEL_WV2_UNUSED_SLOT(RemoveWebResourceRequestedFilter);  // 58
-  CORVEL_WV2_UNUSED_SLOT(add_WindowCloseRequested);          // 59
-  CORVEL_WV2_UNUSED_SLOT(remove_WindowCloseRequested);       // 60
+  // 59: the page called window.close().
+  virtual HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
+                                                             EventRegistrationToken* token) = 0;
+  CORVEL_WV2_UNUSED_SLOT(remove_WindowCloseRequested);  // 60
  protected:
   ~ICoreWebView2() = default;
 };

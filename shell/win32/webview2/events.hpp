@@ -98,19 +98,75 @@ struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
   ~ICoreWebView2WebResourceRequestedEventArgs() = default;
 };
 
+// Finishes an event the host answers later: the runtime waits for Complete.
+struct ICoreWebView2Deferral : IUnknown {
+  static constexpr GUID iid = guid("c10e7f7b-b585-46f0-a623-8befbf3e4ee0");
+  virtual HRESULT STDMETHODCALLTYPE Complete() = 0;  // 3
+ protected:
+  ~ICoreWebView2Deferral() = default;
+};
+
+// What window.open's features string asked for, in CSS pixels; a value is
+// meaningful only when HasPosition or HasSize says so.
+struct ICoreWebView2WindowFeatures : IUnknown {
+  static constexpr GUID iid = guid("5eaf559f-b46e-4397-8860-e422f287ff1e");
+  virtual HRESULT STDMETHODCALLTYPE get_HasPosition(BOOL* value) = 0;  // 3
+  virtual HRESULT STDMETHODCALLTYPE get_HasSize(BOOL* value) = 0;      // 4
+  virtual HRESULT STDMETHODCALLTYPE get_Left(UINT32* value) = 0;       // 5
+  virtual HRESULT STDMETHODCALLTYPE get_Top(UINT32* value) = 0;        // 6
+  virtual HRESULT STDMETHODCALLTYPE get_Height(UINT32* value) = 0;     // 7
+  virtual HRESULT STDMETHODCALLTYPE get_Width(UINT32* value) = 0;      // 8
+  CORVEL_WV2_UNUSED_SLOT(get_ShouldDisplayMenuBar);                    // 9
+  CORVEL_WV2_UNUSED_SLOT(get_ShouldDisplayStatus);                     // 10
+  CORVEL_WV2_UNUSED_SLOT(get_ShouldDisplayToolbar);                    // 11
+  CORVEL_WV2_UNUSED_SLOT(get_ShouldDisplayScrollBars);                 // 12
+ protected:
+  ~ICoreWebView2WindowFeatures() = default;
+};
+
 struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
   static constexpr GUID iid = guid("34acb11c-fc37-4418-9132-f9c21d1eafb9");
   virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;  // 3
-  CORVEL_WV2_UNUSED_SLOT(put_NewWindow);                       // 4
-  CORVEL_WV2_UNUSED_SLOT(get_NewWindow);                       // 5
+  // 4: the host's web view for the new window; the runtime loads the target
+  // in it and relates it to the opener.
+  virtual HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* new_window) = 0;
+  CORVEL_WV2_UNUSED_SLOT(get_NewWindow);  // 5
   // 6: TRUE without a new window means no window opens at all.
   virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
-  CORVEL_WV2_UNUSED_SLOT(get_Handled);          // 7
-  CORVEL_WV2_UNUSED_SLOT(get_IsUserInitiated);  // 8
-  CORVEL_WV2_UNUSED_SLOT(GetDeferral);          // 9
-  CORVEL_WV2_UNUSED_SLOT(get_WindowFeatures);   // 10
+  CORVEL_WV2_UNUSED_SLOT(get_Handled);  // 7
+  // 8: TRUE for a link the user opened, FALSE for a script's window.open.
+  virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* is_user_initiated) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;            // 9
+  virtual HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** value) = 0;  // 10
  protected:
   ~ICoreWebView2NewWindowRequestedEventArgs() = default;
+};
+
+struct ICoreWebView2NavigationStartingEventArgs : IUnknown {
+  static constexpr GUID iid = guid("5b495469-e119-438a-9b18-7604f25f2e49");
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;                          // 3
+  virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* is_user_initiated) = 0;  // 4
+  virtual HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* is_redirected) = 0;         // 5
+  CORVEL_WV2_UNUSED_SLOT(get_RequestHeaders);                                          // 6
+  CORVEL_WV2_UNUSED_SLOT(get_Cancel);                                                  // 7
+  // 8: TRUE stops the navigation before anything of the target loads.
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+  CORVEL_WV2_UNUSED_SLOT(get_NavigationId);  // 9
+ protected:
+  ~ICoreWebView2NavigationStartingEventArgs() = default;
+};
+
+struct ICoreWebView2PermissionRequestedEventArgs : IUnknown {
+  static constexpr GUID iid = guid("973ae2ef-ff18-4894-8fb2-3c758f046810");
+  // 3: the URL of the document that asks, a frame's own where a frame asks.
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_PermissionKind(PermissionKind* kind) = 0;       // 4
+  CORVEL_WV2_UNUSED_SLOT(get_IsUserInitiated);                                          // 5
+  CORVEL_WV2_UNUSED_SLOT(get_State);                                                    // 6
+  virtual HRESULT STDMETHODCALLTYPE put_State(PermissionState state) = 0;               // 7
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;  // 8
+ protected:
+  ~ICoreWebView2PermissionRequestedEventArgs() = default;
 };
 
 struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
@@ -184,6 +240,40 @@ struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
 
  protected:
   ~ICoreWebView2NewWindowRequestedEventHandler() = default;
+};
+
+struct ICoreWebView2NavigationStartingEventHandler : IUnknown {
+  static constexpr GUID iid = guid("9adbe429-f36d-432b-9ddc-f8881fbd76e3");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs* args) = 0;
+
+ protected:
+  ~ICoreWebView2NavigationStartingEventHandler() = default;
+};
+
+struct ICoreWebView2PermissionRequestedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("15e1c6a3-c72a-4df3-91d7-d097fbec6bfd");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2PermissionRequestedEventArgs* args) = 0;
+
+ protected:
+  ~ICoreWebView2PermissionRequestedEventHandler() = default;
+};
+
+// `args` carries nothing: the state is the sender's (slot 54).
+struct ICoreWebView2ContainsFullScreenElementChangedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("e45d98b1-afef-45be-8baf-6c7728867f73");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown* args) = 0;
+
+ protected:
+  ~ICoreWebView2ContainsFullScreenElementChangedEventHandler() = default;
+};
+
+// `args` carries nothing.
+struct ICoreWebView2WindowCloseRequestedEventHandler : IUnknown {
+  static constexpr GUID iid = guid("5c19e9e0-092f-486b-affa-ca8231913039");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown* args) = 0;
+
+ protected:
+  ~ICoreWebView2WindowCloseRequestedEventHandler() = default;
 };
 
 // The controller's event, so its sender is the controller.

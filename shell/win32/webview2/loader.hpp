@@ -26,6 +26,14 @@ class RuntimeLibrary {
     return *this;
   }
   RuntimeLibrary(const RuntimeLibrary&) = delete;
+  // One more hold on the same DLL, for another owner of objects it made.
+  RuntimeLibrary another_reference() const {
+    HMODULE again = nullptr;
+    if (module_) {
+      GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(module_), &again);
+    }
+    return RuntimeLibrary(again);
+  }
   RuntimeLibrary& operator=(const RuntimeLibrary&) = delete;
   ~RuntimeLibrary() {
     if (module_) FreeLibrary(module_);

@@ -149,6 +149,139 @@ class WebResourceRequestedArgs final : public ComObject<ICoreWebView2WebResource
   std::wstring uri_;
 };
 
+// Logs Complete under the name of the event it belongs to.
+class Deferral final : public ComObject<ICoreWebView2Deferral> {
+ public:
+  explicit Deferral(std::string event) : event_(std::move(event)) {}
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    log_call(event_ + ".Deferral.Complete");
+    return S_OK;
+  }
+
+ private:
+  std::string event_;
+};
+
+class NavigationStartingArgs final : public ComObject<ICoreWebView2NavigationStartingEventArgs> {
+ public:
+  NavigationStartingArgs(std::wstring uri, bool user_initiated, bool redirected)
+      : uri_(std::move(uri)), user_initiated_(user_initiated), redirected_(redirected) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override { return hand_out(uri_, value); }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = user_initiated_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override {
+    *value = redirected_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+    log_call("NavigationStartingArgs.put_Cancel", {{"value", cancel != FALSE}});
+    return S_OK;
+  }
+  FAKE_UNUSED(get_RequestHeaders)
+  FAKE_UNUSED(get_Cancel)
+  FAKE_UNUSED(get_NavigationId)
+
+ private:
+  std::wstring uri_;
+  bool user_initiated_;
+  bool redirected_;
+};
+
+// {"left", "top", "width", "height"} as window.open's features had them;
+// a pair that is missing was not asked for.
+class WindowFeatures final : public ComObject<ICoreWebView2WindowFeatures> {
+ public:
+  explicit WindowFeatures(Json features) : features_(std::move(features)) {}
+  HRESULT STDMETHODCALLTYPE get_HasPosition(BOOL* value) override {
+    *value = features_.contains("left") && features_.contains("top");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_HasSize(BOOL* value) override {
+    *value = features_.contains("width") && features_.contains("height");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Left(UINT32* value) override { return number("left", value); }
+  HRESULT STDMETHODCALLTYPE get_Top(UINT32* value) override { return number("top", value); }
+  HRESULT STDMETHODCALLTYPE get_Height(UINT32* value) override { return number("height", value); }
+  HRESULT STDMETHODCALLTYPE get_Width(UINT32* value) override { return number("width", value); }
+  FAKE_UNUSED(get_ShouldDisplayMenuBar)
+  FAKE_UNUSED(get_ShouldDisplayStatus)
+  FAKE_UNUSED(get_ShouldDisplayToolbar)
+  FAKE_UNUSED(get_ShouldDisplayScrollBars)
+
+ private:
+  HRESULT number(const char* name, UINT32* value) {
+    *value = features_.value(name, 0u);
+    return S_OK;
+  }
+  Json features_;
+};
+
+class NewWindowRequestedArgs final : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  NewWindowRequestedArgs(std::wstring uri, bool user_initiated, Json features)
+      : uri_(std::move(uri)), user_initiated_(user_initiated), features_(std::move(features)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override { return hand_out(uri_, value); }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* new_window) override {
+    // Only our environment makes web views.
+    auto* webview = static_cast<FakeWebView*>(new_window);
+    log_call("NewWindowRequestedArgs.put_NewWindow", {{"web_view", webview ? Json(webview->number()) : Json()}});
+    if (webview) webview->open_as_popup(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    log_call("NewWindowRequestedArgs.put_Handled", {{"value", handled != FALSE}});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = user_initiated_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    log_call("NewWindowRequestedArgs.GetDeferral");
+    *deferral = make_com<Deferral>("NewWindowRequestedArgs").detach();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** value) override {
+    *value = make_com<WindowFeatures>(features_).detach();
+    return S_OK;
+  }
+  FAKE_UNUSED(get_NewWindow)
+  FAKE_UNUSED(get_Handled)
+
+ private:
+  std::wstring uri_;
+  bool user_initiated_;
+  Json features_;
+};
+
+class PermissionRequestedArgs final : public ComObject<ICoreWebView2PermissionRequestedEventArgs> {
+ public:
+  PermissionRequestedArgs(std::wstring uri, PermissionKind kind) : uri_(std::move(uri)), kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override { return hand_out(uri_, value); }
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(PermissionKind* value) override {
+    *value = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_State(PermissionState state) override {
+    log_call("PermissionRequestedArgs.put_State", {{"uri", to_utf8(uri_)}, {"state", static_cast<int>(state)}});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    log_call("PermissionRequestedArgs.GetDeferral");
+    *deferral = make_com<Deferral>("PermissionRequestedArgs").detach();
+    return S_OK;
+  }
+  FAKE_UNUSED(get_IsUserInitiated)
+  FAKE_UNUSED(get_State)
+
+ private:
+  std::wstring uri_;
+  PermissionKind kind_;
+};
+
 std::string read_stream(IStream* stream) {
   std::string bytes;
   if (!stream) return bytes;
@@ -234,7 +367,10 @@ HRESULT FakeSettings::put_IsZoomControlEnabled(BOOL enabled) {
 // ---- web view ----
 
 FakeWebView::FakeWebView(ComPtr<ICoreWebView2Environment> environment)
-    : environment_(std::move(environment)), settings_(make_com<FakeSettings>()) {}
+    : environment_(std::move(environment)), settings_(make_com<FakeSettings>()) {
+  static int made = 0;
+  number_ = made++;
+}
 
 HRESULT FakeWebView::get_Settings(ICoreWebView2Settings** settings) {
   log_call("WebView.get_Settings");
@@ -435,6 +571,59 @@ void FakeWebView::request_resource(const std::wstring& uri) {
   raise("WebResourceRequested", web_resource_requested_, this, make_com<WebResourceRequestedArgs>(uri).get());
 }
 
+HRESULT FakeWebView::add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                            EventRegistrationToken* token) {
+  return subscribe("add_NavigationStarting", navigation_starting_, handler, token);
+}
+HRESULT FakeWebView::add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                                             EventRegistrationToken* token) {
+  return subscribe("add_PermissionRequested", permission_requested_, handler, token);
+}
+HRESULT FakeWebView::add_ContainsFullScreenElementChanged(
+    ICoreWebView2ContainsFullScreenElementChangedEventHandler* handler, EventRegistrationToken* token) {
+  return subscribe("add_ContainsFullScreenElementChanged", full_screen_changed_, handler, token);
+}
+HRESULT FakeWebView::get_ContainsFullScreenElement(BOOL* contains_full_screen_element) {
+  *contains_full_screen_element = full_screen_;
+  return S_OK;
+}
+HRESULT FakeWebView::add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
+                                              EventRegistrationToken* token) {
+  return subscribe("add_WindowCloseRequested", window_close_requested_, handler, token);
+}
+
+void FakeWebView::start_navigation(const Json& step) {
+  const auto args = make_com<NavigationStartingArgs>(
+      to_wide(step.value("uri", "")), step.value("user_initiated", false), step.value("redirected", false));
+  raise("NavigationStarting", navigation_starting_, this, args.get());
+}
+
+void FakeWebView::request_new_window(const Json& step) {
+  const auto args = make_com<NewWindowRequestedArgs>(
+      to_wide(step.value("uri", "")), step.value("user_initiated", false), step.value("features", Json::object()));
+  raise("NewWindowRequested", new_window_, this, args.get());
+}
+
+void FakeWebView::request_permission(const Json& step) {
+  const auto args = make_com<PermissionRequestedArgs>(to_wide(step.value("uri", "")),
+                                                      static_cast<PermissionKind>(step.value("kind", 0)));
+  raise("PermissionRequested", permission_requested_, this, args.get());
+}
+
+void FakeWebView::change_full_screen(bool full_screen) {
+  full_screen_ = full_screen;
+  raise("ContainsFullScreenElementChanged", full_screen_changed_, this, static_cast<IUnknown*>(nullptr));
+}
+
+void FakeWebView::request_close() {
+  raise("WindowCloseRequested", window_close_requested_, this, static_cast<IUnknown*>(nullptr));
+}
+
+void FakeWebView::open_as_popup(const std::wstring& source) {
+  source_ = source;
+  navigated_ = true;
+}
+
 // ---- controller ----
 
 FakeController::FakeController(HWND parent, ComPtr<ICoreWebView2Environment> environment)
@@ -479,7 +668,7 @@ HRESULT FakeController::Close() {
   log_call("Controller.Close");
   closed_ = true;
   accelerator_key_.clear();  // Close lets go of every handler
-  scenario().detach();
+  scenario().detach(this);
   return S_OK;
 }
 

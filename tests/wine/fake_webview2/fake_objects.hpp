@@ -81,8 +81,16 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                           const WebResourceContext resource_context) override;
   HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override;
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                                                    EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(
+      ICoreWebView2ContainsFullScreenElementChangedEventHandler* handler, EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* contains_full_screen_element) override;
+  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override;
   FAKE_UNUSED(NavigateToString)
-  FAKE_UNUSED(add_NavigationStarting)
   FAKE_UNUSED(remove_NavigationStarting)
   FAKE_UNUSED(remove_ContentLoading)
   FAKE_UNUSED(remove_SourceChanged)
@@ -95,7 +103,6 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
   FAKE_UNUSED(remove_FrameNavigationCompleted)
   FAKE_UNUSED(add_ScriptDialogOpening)
   FAKE_UNUSED(remove_ScriptDialogOpening)
-  FAKE_UNUSED(add_PermissionRequested)
   FAKE_UNUSED(remove_PermissionRequested)
   FAKE_UNUSED(remove_ProcessFailed)
   FAKE_UNUSED(CapturePreview)
@@ -114,12 +121,9 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
   FAKE_UNUSED(get_DocumentTitle)
   FAKE_UNUSED(AddHostObjectToScript)
   FAKE_UNUSED(RemoveHostObjectFromScript)
-  FAKE_UNUSED(add_ContainsFullScreenElementChanged)
   FAKE_UNUSED(remove_ContainsFullScreenElementChanged)
-  FAKE_UNUSED(get_ContainsFullScreenElement)
   FAKE_UNUSED(remove_WebResourceRequested)
   FAKE_UNUSED(RemoveWebResourceRequestedFilter)
-  FAKE_UNUSED(add_WindowCloseRequested)
   FAKE_UNUSED(remove_WindowCloseRequested)
 
   // What the scenario does to the page.
@@ -130,6 +134,17 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
   void receive_message(const std::wstring& source, const Json& posted);
   void fail_process(ProcessFailedKind kind);
   void request_resource(const std::wstring& uri);
+  // What a page asks beyond its document; each logs the host's answers.
+  void start_navigation(const Json& step);
+  void request_new_window(const Json& step);
+  void request_permission(const Json& step);
+  void change_full_screen(bool full_screen);
+  void request_close();
+  // The runtime loads a popup's page in this web view (put_NewWindow).
+  void open_as_popup(const std::wstring& source);
+
+  // The web views in the order the host's controllers were made, from 0.
+  int number() const { return number_; }
 
   // The page token the current document got from the host's document script.
   const std::string& document_token() const { return document_token_; }
@@ -157,6 +172,12 @@ class FakeWebView final : public ComObject<ICoreWebView2> {
   std::vector<ComPtr<ICoreWebView2WebMessageReceivedEventHandler>> web_message_;
   std::vector<ComPtr<ICoreWebView2WebResourceRequestedEventHandler>> web_resource_requested_;
   std::vector<ComPtr<ICoreWebView2NewWindowRequestedEventHandler>> new_window_;
+  std::vector<ComPtr<ICoreWebView2NavigationStartingEventHandler>> navigation_starting_;
+  std::vector<ComPtr<ICoreWebView2PermissionRequestedEventHandler>> permission_requested_;
+  std::vector<ComPtr<ICoreWebView2ContainsFullScreenElementChangedEventHandler>> full_screen_changed_;
+  std::vector<ComPtr<ICoreWebView2WindowCloseRequestedEventHandler>> window_close_requested_;
+  bool full_screen_ = false;
+  int number_ = 0;
   std::map<std::wstring, std::string> scripts_;  // id -> text, as installed now
   int next_script_ = 1;
   std::vector<std::wstring> filters_;

@@ -99,11 +99,88 @@ Scenario::ScriptOrder Scenario::document_script_order() const {
 }
 
 void Scenario::attach(ComPtr<FakeController> controller) {
+  made_.push_back(controller);
+  // A popup's controller comes while the first one lives: steps stay with that.
+  if (controller_) return;
   controller_ = std::move(controller);
   window_ = controller_->parent();
 }
 
-void Scenario::detach() { controller_.reset(); }
+void Scenario::detach(FakeController* controller) {
+  for (auto& made : made_) {
+    if (made.get() == controller) made.reset();
+  }
+  if (controller_.get() != controller) return;
+  controller_.reset();
+  // The next live one (a popup that outlives its opener) takes the steps.
+  for (const auto& made : made_) {
+    if (made) {
+      controller_ = made;
+      window_ = made->parent();
+      return;
+    }
+  }
+}
+
+ComPtr<FakeController> Scenario::target(const Json& step) const {
+  if (!step.contains("web_view")) return controller_;
+  const auto number = step["web_view"].get<std::size_t>();
+  return number < made_.size() ? made_[number] : ComPtr<FakeController>();
+}
+
+namespace {
+
+struct DialogSearch {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK find_dialog(HWND window, LPARAM data) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring_view{name} == L"#32770" && IsWindowVisible(window)) {
+    reinterpret_cast<DialogSearch*>(data)->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The button that Enter presses: the one drawn as the default.
+BOOL CALLBACK find_default_button(HWND child, LPARAM data) {
+  const auto style = GetWindowLongPtrW(child, GWL_STYLE);
+  wchar_t name[16] = {};
+  GetClassNameW(child, name, 16);
+  if (_wcsicmp(name, L"Button") == 0 && (style & 0x0F) == BS_DEFPUSHBUTTON) {
+    *reinterpret_cast<int*>(data) = GetDlgCtrlID(child);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::string text_of(HWND window) {
+  wchar_t text[2048] = {};
+  GetWindowTextW(window, text, 2048);
+  return to_utf8(text);
+}
+
+}  // namespace
+
+bool Scenario::answer_dialog(const Json& step) {
+  DialogSearch search;
+  EnumThreadWindows(GetCurrentThreadId(), find_dialog, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return false;
+  // A message box shows its text in a static control of id 0xFFFF.
+  const HWND message = GetDlgItem(search.found, 0xFFFF);
+  const std::string button = step.value("button", "");
+  const int command = button == "yes" ? IDYES : button == "no" ? IDNO : button == "ok" ? IDOK : IDCANCEL;
+  int default_button = 0;
+  EnumChildWindows(search.found, find_default_button, reinterpret_cast<LPARAM>(&default_button));
+  log_event("dialog", {{"title", text_of(search.found)},
+                       {"text", message ? text_of(message) : std::string()},
+                       {"default_button", default_button},
+                       {"button", button}});
+  PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+  return true;
+}
 
 void Scenario::start() {
   // Web views made later (after the browser process died) navigate too.
@@ -123,23 +200,33 @@ void Scenario::play(std::size_t index, int waited) {
     if (waited < 200) run_later([this, index, waited] { play(index, waited + 1); }, 25);
     return;
   }
+  if (step.value("do", "") == "answer_dialog" && !answer_dialog(step)) {
+    // The host shows its dialog from its own loop, a little later.
+    if (waited < 200) {
+      run_later([this, index, waited] { play(index, waited + 1); }, 25);
+    } else {
+      log_event("scenario.no_dialog", {{"index", index}});
+      run_later([this, index] { play(index + 1); });
+    }
+    return;
+  }
   log_event("step", {{"index", index}, {"step", step}});
-  run_step(step);
+  if (step.value("do", "") != "answer_dialog") run_step(step);
   const UINT delay = step.value("do", "") == "wait" ? step.value("milliseconds", 0u) : 0u;
   run_later([this, index] { play(index + 1); }, delay);
 }
 
-bool Scenario::run_window_step(const std::string& action) {
+bool Scenario::run_window_step(const std::string& action, HWND window) {
   if (action == "inspect_window") {
-    log_event("window", inspect_window(window_));
+    log_event("window", inspect_window(window));
   } else if (action == "minimize_window") {
     // The user puts the window away to the taskbar.
-    ShowWindow(window_, SW_MINIMIZE);
+    ShowWindow(window, SW_MINIMIZE);
   } else if (action == "restore_window") {
     // And takes it back from there.
-    ShowWindow(window_, SW_RESTORE);
+    ShowWindow(window, SW_RESTORE);
   } else if (action == "close_window") {
-    PostMessageW(window_, WM_CLOSE, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
   } else {
     return action == "wait";
   }
@@ -148,13 +235,13 @@ bool Scenario::run_window_step(const std::string& action) {
 
 void Scenario::run_step(const Json& step) {
   const std::string action = step.value("do", "");
-  if (!controller_ || step.value("without_web_view", false)) {
-    if (!run_window_step(action)) log_event("scenario.needs_web_view", {{"step", step}});
-    return;
-  }
   // Held for the step: the host may close the controller meanwhile (a
   // failed browser process), which lets go of the scenario's reference.
-  const ComPtr<FakeController> controller = controller_;
+  const ComPtr<FakeController> controller = target(step);
+  if (!controller || step.value("without_web_view", false)) {
+    if (!run_window_step(action, window_)) log_event("scenario.needs_web_view", {{"step", step}});
+    return;
+  }
   FakeWebView& webview = controller->webview();
   if (action == "content_loading") {
     webview.commit_document(text_field(step, "source"));
@@ -227,8 +314,18 @@ void Scenario::run_step(const Json& step) {
     const HeldModifiers modifiers(step);
     const KeyEventKind kind = step.value("alt", false) ? KeyEventKind::system_key_down : KeyEventKind::key_down;
     log_event("key_handled", {{"handled", controller->press_key(kind, virtual_key)}});
+  } else if (action == "navigation_starting") {
+    webview.start_navigation(step);
+  } else if (action == "new_window_requested") {
+    webview.request_new_window(step);
+  } else if (action == "permission_requested") {
+    webview.request_permission(step);
+  } else if (action == "full_screen_changed") {
+    webview.change_full_screen(step.value("full_screen", true));
+  } else if (action == "window_close_requested") {
+    webview.request_close();
   } else {
-    run_window_step(action);
+    run_window_step(action, controller->parent());
   }
 }
 

@@ -65,12 +65,34 @@
 //                                              with those modifiers held
 //                                              ("virtual_key": N for keys
 //                                              that are no letter or digit)
+//   {"do": "navigation_starting", "uri": URL, "user_initiated": true,
+//    "redirected": false}                      raises NavigationStarting
+//   {"do": "new_window_requested", "uri": URL, "user_initiated": false,
+//    "features": {"left": 10, "top": 20, "width": 400, "height": 300}}
+//                                              raises NewWindowRequested
+//                                              (features: what window.open
+//                                              asked for; a pair left out
+//                                              was not asked for)
+//   {"do": "permission_requested", "uri": URL, "kind": 4}
+//                                              raises PermissionRequested
+//                                              (kind: COREWEBVIEW2_PERMISSION_KIND)
+//   {"do": "full_screen_changed", "full_screen": true}
+//   {"do": "window_close_requested"}           the page called window.close()
+//   {"do": "answer_dialog", "button": "yes"}   waits (up to 5 s) for a dialog
+//                                              of the host, logs its title and
+//                                              text, and presses the button
+//                                              (yes, no, ok, cancel)
+//   Steps act on the web view of the host's first live controller, or on
+//   the one of "web_view": N (controllers in the order they were made, from
+//   0; a page's popup gets one of its own).
 //   {"do": "minimize_window"}
 //   {"do": "restore_window"}                   as the user does from the taskbar
 //   {"do": "wait", "milliseconds": N}
 //   {"do": "close_window"}                     posts WM_CLOSE to the host window
 
 #include <windows.h>
+
+#include <vector>
 
 #include "call_log.hpp"
 #include "fake_objects.hpp"
@@ -95,7 +117,7 @@ class Scenario {
   ScriptOrder document_script_order() const;
 
   void attach(ComPtr<FakeController> controller);
-  void detach();
+  void detach(FakeController* controller);
   // The host navigated for the first time: the steps begin.
   void start();
 
@@ -103,10 +125,16 @@ class Scenario {
   void play(std::size_t index, int waited = 0);
   void run_step(const Json& step);
   // The steps that need only the host's window; false for any other.
-  bool run_window_step(const std::string& action);
+  bool run_window_step(const std::string& action, HWND window);
+  // The controller a step names; none when it is closed or was never made.
+  ComPtr<FakeController> target(const Json& step) const;
+  // Presses a button of the host's dialog; false while there is none.
+  bool answer_dialog(const Json& step);
 
   Json script_;
   ComPtr<FakeController> controller_;
+  // Every controller made, in order; the closed ones are null.
+  std::vector<ComPtr<FakeController>> made_;
   HWND window_ = nullptr;  // the host's, as the last controller had it
   bool started_ = false;
   std::int64_t document_scripts_ = 0;

@@ -82,6 +82,7 @@ Json inspect_window(HWND window) {
       {"min_track", {{"width", limits.ptMinTrackSize.x}, {"height", limits.ptMinTrackSize.y}}},
       {"title", to_utf8(title)},
       {"resizable", (style & WS_THICKFRAME) != 0},
+      {"caption", (style & WS_CAPTION) == WS_CAPTION},
       {"maximizable", (style & WS_MAXIMIZEBOX) != 0},
       {"visible", IsWindowVisible(window) != FALSE},
       {"minimized", IsIconic(window) != FALSE},

@@ -12,6 +12,10 @@
 //       (WM_QUERYENDSESSION), then whether it ends (WM_ENDSESSION with 1) or
 //       was cancelled (0); prints the window's answer to the question as
 //       {"may_end": true|false}; exit code 1 when no such window answers
+//   wine_probe record <file> <argument>...
+//       appends {"args": [...]} as one line to the file: a stand-in for the
+//       system's handler of a scheme (the default browser, mail), registered
+//       by a test so that it sees what the program hands over
 
 #include <windows.h>
 #include <shlobj.h>
@@ -125,11 +129,24 @@ int end_session(bool ends) {
 
 }  // namespace
 
+int record(const std::wstring& file, const std::vector<std::wstring>& arguments) {
+  Json line = {{"args", Json::array()}};
+  for (const auto& argument : arguments) line["args"].push_back(to_utf8(argument));
+  FILE* out = _wfopen(file.c_str(), L"ab");
+  if (!out) return 1;
+  std::fprintf(out, "%s\n", line.dump().c_str());
+  std::fclose(out);
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == L"record") return record(args[1], {args.begin() + 2, args.end()});
   if (args.size() == 1 && args[0] == L"local-app-data") return local_app_data();
   if (args.size() == 3 && args[0] == L"dialog") return dialog(args[1], static_cast<DWORD>(std::stoul(args[2])));
   if (args.size() == 2 && args[0] == L"end-session") return end_session(args[1] == L"1");
-  std::fprintf(stderr, "usage: wine_probe local-app-data | dialog <title> <timeout ms> | end-session <0|1>\n");
+  std::fprintf(stderr,
+               "usage: wine_probe local-app-data | dialog <title> <timeout ms> | end-session <0|1> | record <file> "
+               "<argument>...\n");
   return 2;
 }

@@ -60,7 +60,7 @@ IconPixels fit_icon(const images::DecodedImage& image, std::uint32_t side) {
       }
       std::uint8_t* target = &out.rgba[(std::size_t{y} * out_width + x) * 4];
       for (std::size_t c = 0; c < 3; ++c) {
-        target[c] = alpha == 0 ? 0 : static_cast<std::uint8_t>((colour[c] + alpha / 2) / alpha);
+        target[c] = static_cast<std::uint8_t>(alpha == 0 ? 0 : (colour[c] + alpha / 2) / alpha);
       }
       target[3] = static_cast<std::uint8_t>((alpha + samples / 2) / samples);
     }

@@ -251,7 +251,7 @@ struct WindowRequest {
   std::optional<std::string> data_directory;  // UTF-8; none: the engine's default
   bool devtools = false;                      // resolved for this build
   std::optional<RgbaImage> icon;              // the window's icon, if any
-  std::string product_name{};                   // names the product in prompts and notifications
+  std::string product_name{};                 // names the product in prompts and notifications
   // A window a page opens (WindowEvents::window_opened): its web view is
   // related to the opener's (same engine process and profile, the opener
   // gets its window object); the engine loads `url` in it itself, and the

@@ -1,5 +1,7 @@
 // The export a host's loader calls, as in the real runtime's client DLL.
 
+#include <shlobj.h>
+
 #include <type_traits>
 
 #include "call_log.hpp"
@@ -66,6 +68,10 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
                                                            {"environment", developer_variables()}});
   if (!handler) return E_POINTER;
   const HRESULT result = scenario().environment_result();
+  // The runtime makes its user data folder with the environment; the host's
+  // own files there (the permission answers) count on it.
+  if (SUCCEEDED(result) && user_data_folder && *user_data_folder)
+    SHCreateDirectoryExW(nullptr, user_data_folder, nullptr);
   auto environment = SUCCEEDED(result) ? make_com<FakeEnvironment>() : ComPtr<FakeEnvironment>();
   run_later([handler = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler), environment,
              result] { handler->Invoke(result, environment.get()); });
